@@ -1,0 +1,33 @@
+#pragma once
+// Coordinate triples, one type per frame: fractional components (of a point
+// or of a difference, in cell edges) and Cartesian components in the
+// projection frame (X downward, Y to the right, Z towards the viewer). The
+// algorithms spell out their sums component by component where the order of
+// additions matters; these types only keep the frames apart.
+#include <array>
+#include <cstdint>
+
+namespace crystal {
+
+struct FractionalFrame;
+struct CartesianFrame;
+
+template <typename Real, typename Frame>
+struct Vec3 {
+  Real x{}, y{}, z{};
+  Real& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+  const Real& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+};
+
+template <typename Real>
+using Fractional = Vec3<Real, FractionalFrame>;
+template <typename Real>
+using Cartesian = Vec3<Real, CartesianFrame>;
+
+// Integer 3 x 3 matrix, [row][column].
+using Mat3i = std::array<std::array<std::int32_t, 3>, 3>;
+// Real 3 x 3 matrix, [row][column].
+template <typename Real>
+using Mat3 = std::array<std::array<Real, 3>, 3>;
+
+}  // namespace crystal

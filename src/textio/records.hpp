@@ -1,0 +1,39 @@
+#pragma once
+// Fixed-width records: a record is built field by field from column 1 and
+// then written as one line. Numbers are right-justified in their fields (see
+// number_layout.hpp); a number that exactly fills its field touches its left
+// neighbour. Blank fields at the end of a record are not written, blanks
+// inside a text are.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "textio/record_stream.hpp"
+
+namespace textio {
+
+class Record {
+ public:
+  Record& Blanks(int count);
+  // The whole text, trailing blanks included.
+  Record& Text(std::string_view text);
+  // A text field of `width`: right-justified when shorter, its first `width`
+  // characters when longer.
+  Record& Text(std::string_view text, int width);
+  Record& Integer(std::int64_t value, int width);
+  Record& Fixed(double value, int width, int decimals);
+  Record& Fixed(float value, int width, int decimals);
+
+  // The record as written: trailing blank fields dropped.
+  std::string Str() const;
+  void WriteTo(RecordSink& sink) const { sink.WriteRecord(Str()); }
+
+ private:
+  std::string text_;
+  int pendingBlanks_ = 0;
+};
+
+// Writes an empty record `count` times.
+void WriteEmptyRecords(RecordSink& sink, int count);
+
+}  // namespace textio

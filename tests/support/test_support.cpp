@@ -1,0 +1,159 @@
+#include "test_support.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+WorkDir::WorkDir() {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = fs::temp_directory_path() / ("ddtest-" + std::to_string(rd()));
+    if (fs::create_directory(candidate)) {
+      path_ = candidate;
+      break;
+    }
+  }
+  if (path_.empty()) throw std::runtime_error("cannot create a working directory");
+  for (const char* d : {"zetodata", "zetoprnt", "zetovoid", "kavoprnt", "ruvadata", "rggen"}) {
+    fs::create_directory(path_ / d);
+  }
+}
+
+WorkDir::~WorkDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+void WorkDir::WriteFile(const std::string& relative, std::string_view content) const {
+  fs::create_directories((path_ / relative).parent_path());
+  std::ofstream out(path_ / relative, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+void WorkDir::WriteRecords(const std::string& relative,
+                           const std::vector<std::string>& lines) const {
+  std::string content;
+  for (const auto& line : lines) content += line + "\r\n";
+  WriteFile(relative, content);
+}
+
+std::string WorkDir::ReadFile(const std::string& relative) const {
+  std::ifstream in(path_ / relative, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> WorkDir::ReadRecords(const std::string& relative) const {
+  std::string content = ReadFile(relative);
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    char c = content[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+void WorkDir::CopyGeneratorFiles() const {
+  for (const auto& entry : fs::directory_iterator(fs::path(SOURCE_DIR) / "data" / "rggen")) {
+    if (entry.is_regular_file()) {
+      fs::copy_file(entry.path(), path_ / "rggen" / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
+std::vector<std::string> RunResult::OutLines() const {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : out) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+namespace {
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  return text;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& name, const WorkDir& dir, std::string_view input) {
+  const std::string program = std::string(PROGRAM_DIR) + "/" + name;
+  const fs::path inFile = dir.Path() / ".stdin";
+  const fs::path outFile = dir.Path() / ".stdout";
+  const fs::path errFile = dir.Path() / ".stderr";
+  dir.WriteFile(".stdin", input);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (chdir(dir.Path().c_str()) != 0) _exit(126);
+    int in = open(inFile.c_str(), O_RDONLY);
+    int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  RunResult result;
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  int fd = open(outFile.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    result.out = ReadAll(fd);
+    close(fd);
+  }
+  fd = open(errFile.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    result.err = ReadAll(fd);
+    close(fd);
+  }
+  fs::remove(inFile);
+  fs::remove(outFile);
+  fs::remove(errFile);
+  return result;
+}
+
+std::string Typed(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+}  // namespace testing_support
