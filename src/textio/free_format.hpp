@@ -16,7 +16,8 @@ namespace textio {
 enum class ReadStatus { Success, EndOfInput, Malformed };
 
 // Which failures the caller handles; an unhandled one throws textio::Failure
-// with a message naming the kind of failure and the stream.
+// with a message naming the kind of failure and the stream:
+// "end of input on keyboard", "malformed value on zetodata/NACL".
 enum class Handling { None, EndOfInput, Malformed, Both };
 
 // A text target: a quoted value, cut or blank-padded to `length` characters.
@@ -30,6 +31,12 @@ using ReadTarget = std::variant<std::int32_t*, float*, double*, TextTarget>;
 // the last record read is skipped. Blanks, tabs and commas separate values;
 // null values and a slash leave targets unchanged; r*v repeats v, r* gives r
 // null values. Targets filled before a failure keep their new values.
+// Integers: optional sign and digits, within 32 bits. Reals: sign, digits,
+// point and an exponent with letter E, e, D or d; a magnitude beyond the
+// target's range is malformed, one below its smallest value reads as zero.
+// Texts: quoted, a doubled quote standing for one; a quoted value may go on
+// over record ends (a quote that ends a record closes it) and must be
+// followed by a separator. Without targets one record is read and ignored.
 ReadStatus ReadFreeFormat(RecordSource& source, std::span<const ReadTarget> targets,
                           Handling handling);
 inline ReadStatus ReadFreeFormat(RecordSource& source, std::initializer_list<ReadTarget> targets,

@@ -4,7 +4,8 @@
 // their binary value, rounded half away from zero; a double shows at most 16
 // and a single at most 7 significant digits, further digit positions as "0".
 // Fixed-point texts carry no zero before the point (.50000). A number too wide
-// for its field is written as asterisks filling the field.
+// for its field, and an infinity or NaN, is written as asterisks filling the
+// field.
 #include <cstdint>
 #include <string>
 

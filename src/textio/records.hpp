@@ -29,6 +29,9 @@ class Record {
   void WriteTo(RecordSink& sink) const { sink.WriteRecord(Str()); }
 
  private:
+  // Appends a field (after `leadingBlanks` blanks that belong to it).
+  void Append(std::string_view field, std::size_t leadingBlanks = 0);
+
   std::string text_;
   int pendingBlanks_ = 0;
 };

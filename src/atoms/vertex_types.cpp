@@ -1,0 +1,320 @@
+#include "atoms/vertex_types.hpp"
+
+#include <cmath>
+
+#include "crystal/metric.hpp"
+#include "textio/free_format.hpp"
+#include "textio/records.hpp"
+
+namespace atoms {
+
+using crystal::Fractional;
+using textio::Record;
+
+namespace {
+
+// The image of `p` under operation m and centring c, reduced into the cell:
+// the three rotation products summed first, then the translation, then the
+// centring vector.
+Fractional<double> ReducedImage(const crystal::SymmetryBlock<double>& group, int m, int c,
+                                const Fractional<double>& p, double epsx) {
+  Fractional<double> q;
+  for (int i = 0; i < 3; ++i) {
+    const auto& row = group.rot[m][i];
+    double v = row[0] * p.x + row[1] * p.y + row[2] * p.z;
+    v = v + group.tra[m][i];
+    v = v + group.cen[c][i];
+    q[i] = crystal::Reduce(v, epsx);
+  }
+  return q;
+}
+
+bool WithinEachComponent(const Fractional<double>& a, const Fractional<double>& b, double epsx) {
+  return std::fabs(a.x - b.x) < epsx && std::fabs(a.y - b.y) < epsx &&
+         std::fabs(a.z - b.z) < epsx;
+}
+
+Record& AppendPosition(Record& r, const Fractional<double>& p, int width, int decimals) {
+  return r.Fixed(p.x, width, decimals).Fixed(p.y, width, decimals).Fixed(p.z, width, decimals);
+}
+
+void WriteVertexHeading(const DomainCentre& centre, textio::RecordSink& listing) {
+  textio::WriteEmptyRecords(listing, 2);
+  Record r;
+  r.Blanks(10).Text("Vertices of dir. dom. of ").Text(centre.symbol, 8).Text(" at");
+  AppendPosition(r, centre.position, 9, 5).WriteTo(listing);
+  textio::WriteEmptyRecords(listing, 1);
+  Record().Blanks(58).Text("number of adjacent").WriteTo(listing);
+  Record()
+      .Blanks(14)
+      .Text("type")
+      .Blanks(6)
+      .Text("cell coordinates")
+      .Blanks(7)
+      .Text("distance")
+      .Blanks(3)
+      .Text("faces")
+      .Blanks(4)
+      .Text("polyhedra")
+      .WriteTo(listing);
+}
+
+void ShowFullTableMessage(const VertexListingIo& io) {
+  textio::WriteEmptyRecords(io.screen, 1);
+  Record()
+      .Text(" Number of symmetrically ")
+      .Text("independent vertices is larger than 100")
+      .WriteTo(io.screen);
+  Record().Text(" Press ENTER to continue").WriteTo(io.screen);
+  textio::WriteEmptyRecords(io.listing, 1);
+  Record()
+      .Blanks(10)
+      .Text("Number of symmetrically ")
+      .Text("independent vertices is larger than 100")
+      .WriteTo(io.listing);
+  textio::WriteEmptyRecords(io.listing, 1);
+  textio::WaitForEnter(io.keyboard, textio::Handling::None);
+}
+
+// The type number (1-based) of the first image of `p` that matches a type,
+// operations outer and centrings inner, the lowest matching type first; 0
+// when no image matches.
+int MatchingType(const Fractional<double>& p, const crystal::SymmetryBlock<double>& group,
+                 const VertexTypeTable& types, double epsx) {
+  for (int m = 0; m < group.nsym; ++m) {
+    for (int c = 0; c < group.ncen; ++c) {
+      const Fractional<double> q = ReducedImage(group, m, c, p, epsx);
+      for (int t = 0; t < types.ntype; ++t) {
+        if (WithinEachComponent(q, types.pos[t], epsx)) return t + 1;
+      }
+    }
+  }
+  return 0;
+}
+
+Fractional<double> ReducedPosition(const Fractional<double>& p, double epsx) {
+  return {crystal::Reduce(p.x, epsx), crystal::Reduce(p.y, epsx), crystal::Reduce(p.z, epsx)};
+}
+
+}  // namespace
+
+void ClassifyAndListVertices(const DomainCentre& centre,
+                             crystal::DomainVertexTable<double>& vertices,
+                             const crystal::SymmetryBlock<double>& group, VertexTypeTable& types,
+                             double abcmax, double epsx, const VertexListingIo& io) {
+  WriteVertexHeading(centre, io.listing);
+  for (int v = 0; v < vertices.nv; ++v) {
+    int type = MatchingType(vertices.frac[v], group, types, epsx);
+    if (type == 0 && types.ntype < crystal::MAXTYPE) {
+      const int t = types.ntype++;
+      types.pos[t] = ReducedPosition(vertices.frac[v], epsx);
+      types.tdist[t] = vertices.vr[v];
+      types.tnadj[t] = vertices.npv[v];
+      types.tmult[t] = 0;
+      type = t + 1;
+    } else if (type == 0 && types.fullMessageArmed) {
+      ShowFullTableMessage(io);
+      types.fullMessageArmed = false;
+    }
+    vertices.vtype[v] = type;
+    Record r;
+    r.Blanks(10).Integer(v + 1, 3).Integer(type, 3).Blanks(1);
+    AppendPosition(r, vertices.frac[v], 9, 5)
+        .Fixed(vertices.vr[v] * abcmax, 11, 5)
+        .Integer(vertices.nfv[v], 6)
+        .Integer(vertices.npv[v], 11)
+        .WriteTo(io.listing);
+  }
+}
+
+void WriteCartesianListing(const DomainCentre& centre,
+                           const crystal::DomainVertexTable<double>& vertices, double abcmax,
+                           textio::RecordSink& listing) {
+  textio::WriteEmptyRecords(listing, 2);
+  Record r;
+  r.Blanks(10).Text("Vertices of Dir. dom. of ").Text(centre.symbol, 8).Text(" at");
+  AppendPosition(r, centre.position, 9, 5).WriteTo(listing);
+  textio::WriteEmptyRecords(listing, 1);
+  Record().Blanks(14).Text("type").Blanks(4).Text("Cartesian coordinates").WriteTo(listing);
+  for (int v = 0; v < vertices.nv; ++v) {
+    Record()
+        .Blanks(10)
+        .Integer(v + 1, 3)
+        .Integer(vertices.vtype[v], 3)
+        .Blanks(1)
+        .Fixed(vertices.vx[v] * abcmax, 9, 5)
+        .Fixed(vertices.vy[v] * abcmax, 9, 5)
+        .Fixed(vertices.vz[v] * abcmax, 9, 5)
+        .WriteTo(listing);
+  }
+}
+
+void WriteSummaryListing(const DomainSummary& summary, double abcmax, double abcmax2,
+                         textio::RecordSink& screen, textio::RecordSink& listing) {
+  const double absoluteVolume = summary.volume * abcmax2 * abcmax;
+  struct Line {
+    const char* text;
+    bool isVolume;
+    double real;
+    int count;
+  };
+  const Line lines[] = {
+      {"Absolute volume             ", true, absoluteVolume, 0},
+      {"Relative volume             ", true, summary.relativeVolume, 0},
+      {nullptr, false, 0, 0},
+      {"Number of faces             ", false, 0, summary.faces},
+      {"Number of vertices          ", false, 0, summary.vertices},
+      {"Number of adjacent polyhedra", false, 0, summary.adjacentPolyhedra},
+      {nullptr, false, 0, 0},
+  };
+  textio::WriteEmptyRecords(screen, 2);
+  textio::WriteEmptyRecords(listing, 2);
+  for (const Line& line : lines) {
+    if (line.text == nullptr) {
+      textio::WriteEmptyRecords(screen, 1);
+      textio::WriteEmptyRecords(listing, 1);
+      continue;
+    }
+    Record value;
+    if (line.isVolume) {
+      value.Fixed(line.real, 12, 6);
+    } else {
+      value.Integer(line.count, 5);
+    }
+    Record().Text(" ").Text(line.text).Text(value.Str()).WriteTo(screen);
+    Record().Blanks(10).Text(line.text).Text(value.Str()).WriteTo(listing);
+  }
+}
+
+SymbolCounts CountSymbols(const crystal::NeighbourList<double>& neighbours, int nlist,
+                          const crystal::DomainVertexTable<double>& vertices) {
+  SymbolCounts counts{};
+  auto count = [&counts](int symbol, int n) {
+    // Sizes beyond the table (more than 120 planes through one vertex) are
+    // not counted.
+    if (n >= 0 && n < static_cast<int>(counts[symbol].size())) ++counts[symbol][n];
+  };
+  for (int i = 0; i < nlist; ++i) {
+    if (neighbours.nvp[i] >= 3) count(0, neighbours.nvp[i]);
+  }
+  for (int v = 0; v < vertices.nv; ++v) {
+    count(1, vertices.nfv[v]);
+    count(2, vertices.npv[v]);
+  }
+  return counts;
+}
+
+void WriteSymbolListing(const SymbolCounts& counts, textio::RecordSink& screen,
+                        textio::RecordSink& listing) {
+  static const char* const kTitles[3] = {" Face symbol (vertices per face)",
+                                         " Vertex symbol 1 (faces per vertex)",
+                                         " Vertex symbol 2 (polyhedra per vertex)"};
+  for (int s = 0; s < 3; ++s) {
+    std::string title(kTitles[s]);
+    title.resize(42, ' ');
+    Record screenLine;
+    Record listingLine;
+    screenLine.Text(title);
+    listingLine.Blanks(9).Text(title);
+    int onLine = 0;
+    for (int n = SYMLIM[s]; n >= 3; --n) {
+      if (counts[s][n] <= 0) continue;
+      if (onLine == 4) {
+        screenLine.WriteTo(screen);
+        listingLine.WriteTo(listing);
+        screenLine = Record();
+        listingLine = Record();
+        screenLine.Blanks(42);
+        listingLine.Blanks(51);
+        onLine = 0;
+      }
+      screenLine.Integer(counts[s][n], 4).Text("*").Integer(n, 2);
+      listingLine.Integer(counts[s][n], 4).Text("*").Integer(n, 2);
+      ++onLine;
+    }
+    screenLine.WriteTo(screen);
+    listingLine.WriteTo(listing);
+  }
+}
+
+void CompleteVertexTypes(VertexTypeTable& types, const crystal::SymmetryBlock<double>& group,
+                         double epsx) {
+  std::array<Fractional<double>, crystal::MAXSYM * crystal::MAXCEN> images;
+  for (int t = 0; t < types.ntype; ++t) {
+    Fractional<double> best = types.pos[t];
+    int count = 0;
+    for (int m = 0; m < group.nsym; ++m) {
+      for (int c = 0; c < group.ncen; ++c) {
+        const Fractional<double> q = ReducedImage(group, m, c, types.pos[t], epsx);
+        bool known = false;
+        for (int k = 0; k < count && !known; ++k) known = WithinEachComponent(q, images[k], epsx);
+        if (known) continue;
+        images[count++] = q;
+        if (q.x + q.y + q.z < best.x + best.y + best.z) best = q;
+      }
+    }
+    types.tmult[t] = count;
+    types.pos[t] = best;
+  }
+}
+
+void WriteTypeListing(const VertexTypeTable& types, int planeType, double abcmax,
+                      textio::RecordSink& listing) {
+  const bool withDistance = planeType == 0;
+  textio::WriteEmptyRecords(listing, 1);
+  Record()
+      .Blanks(10)
+      .Text("Types of vertices occuring in the Dirichlet partition")
+      .WriteTo(listing);
+  textio::WriteEmptyRecords(listing, 1);
+  Record heading1;
+  heading1.Blanks(10).Text("type").Blanks(3).Text("multi-").Blanks(4).Text("cell coordinates");
+  if (withDistance) {
+    heading1.Blanks(5).Text("distance").Blanks(7).Text("number of");
+  } else {
+    heading1.Blanks(11).Text("number of");
+  }
+  heading1.WriteTo(listing);
+  Record()
+      .Blanks(16)
+      .Text("plicity")
+      .Blanks(withDistance ? 36 : 27)
+      .Text("adjacent polyhedra")
+      .WriteTo(listing);
+  for (int t = 0; t < types.ntype; ++t) {
+    Record r;
+    r.Blanks(10).Integer(t + 1, 3).Integer(types.tmult[t], 7).Blanks(2);
+    AppendPosition(r, types.pos[t], 8, 5);
+    if (withDistance) {
+      r.Fixed(types.tdist[t] * abcmax, 10, 5).Blanks(9);
+    } else {
+      r.Blanks(10);
+    }
+    r.Integer(types.tnadj[t], 3).WriteTo(listing);
+  }
+  textio::WriteEmptyRecords(listing, 5);
+}
+
+void WriteTypeCount(const VertexTypeTable& types, textio::RecordSink& screen) {
+  textio::WriteEmptyRecords(screen, 2);
+  Record()
+      .Text(" Number of symmetrically independent vertices   ")
+      .Integer(types.ntype, 3)
+      .WriteTo(screen);
+}
+
+int VoidFileOrder(const VertexTypeTable& types, std::array<int, crystal::MAXTYPE>& order) {
+  std::array<bool, crystal::MAXTYPE> written{};
+  for (int k = 0; k < types.ntype; ++k) {
+    int chosen = -1;
+    for (int t = 0; t < types.ntype; ++t) {
+      if (written[t]) continue;
+      if (chosen < 0 || types.tdist[t] > types.tdist[chosen]) chosen = t;
+    }
+    written[chosen] = true;
+    order[k] = chosen;
+  }
+  return types.ntype;
+}
+
+}  // namespace atoms

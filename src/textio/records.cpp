@@ -1,0 +1,59 @@
+#include "textio/records.hpp"
+
+#include <algorithm>
+
+#include "textio/number_layout.hpp"
+
+namespace textio {
+
+Record& Record::Blanks(int count) {
+  pendingBlanks_ += std::max(count, 0);
+  return *this;
+}
+
+// Blank fields are held back until something follows them, so that blanks at
+// the end of a record are never written.
+void Record::Append(std::string_view field, std::size_t leadingBlanks) {
+  text_.append(static_cast<std::size_t>(pendingBlanks_), ' ');
+  pendingBlanks_ = 0;
+  text_.append(leadingBlanks, ' ');
+  text_.append(field);
+}
+
+Record& Record::Text(std::string_view text) {
+  Append(text);
+  return *this;
+}
+
+Record& Record::Text(std::string_view text, int width) {
+  const std::size_t columns = static_cast<std::size_t>(std::max(width, 0));
+  if (text.size() >= columns) {
+    Append(text.substr(0, columns));
+  } else {
+    Append(text, columns - text.size());
+  }
+  return *this;
+}
+
+Record& Record::Integer(std::int64_t value, int width) {
+  Append(FormatInteger(value, width));
+  return *this;
+}
+
+Record& Record::Fixed(double value, int width, int decimals) {
+  Append(FormatFixed(value, width, decimals));
+  return *this;
+}
+
+Record& Record::Fixed(float value, int width, int decimals) {
+  Append(FormatFixed(value, width, decimals));
+  return *this;
+}
+
+std::string Record::Str() const { return text_; }
+
+void WriteEmptyRecords(RecordSink& sink, int count) {
+  for (int i = 0; i < count; ++i) sink.WriteRecord("");
+}
+
+}  // namespace textio

@@ -1,0 +1,46 @@
+#include "textio/records.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace {
+
+using textio::Record;
+
+TEST(Record, FieldsFromColumnOne) {
+  struct Case {
+    const char* name;
+    Record record;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"blank fields at the end are dropped", Record().Blanks(3).Text("AB").Blanks(5), "   AB"},
+      {"blanks of a text are kept", Record().Text("NA      "), "NA      "},
+      {"short text right-justified", Record().Text("ABC", 5).Text("|"), "  ABC|"},
+      {"padding of a last text field is kept", Record().Text("A", 3), "  A"},
+      {"long text cut to its width", Record().Text("ABCDEFG", 5), "ABCDE"},
+      {"number filling its field touches its neighbour",
+       Record().Text("X").Fixed(-100.5, 13, 8), "X-100.50000000"},
+      {"number too wide", Record().Integer(100, 2).Integer(7, 3), "**  7"},
+      {"single with seven digits", Record().Fixed(0.1f, 12, 10), " .1000000000"},
+      {"blanks between fields", Record().Integer(1, 2).Blanks(2).Integer(2, 2), " 1   2"},
+      {"empty record", Record().Blanks(4), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.record.Str(), c.expected);
+  }
+}
+
+TEST(Record, WritesOneRecordAndEmptyRecords) {
+  testing_support::LineSink sink;
+  Record().Text(" A").Blanks(2).WriteTo(sink);
+  textio::WriteEmptyRecords(sink, 2);
+  EXPECT_EQ(sink.lines, (std::vector<std::string>{" A", "", ""}));
+}
+
+}  // namespace
