@@ -4,10 +4,15 @@
 // "zetodata\" names the directory zetodata/ below the current directory.
 // Trailing blanks of the name are dropped. An existing file is found whatever
 // the letter case of its name; a new file gets the name as typed. A name must
-// be a plain file name (no path separator, not "." or ".."). Opening a file
-// that does not exist creates it empty. The first record written after
-// opening replaces the file's content. Records are written with CR LF; on
-// reading a record ends at CR LF, LF or CR.
+// be a plain file name (not empty, no path separator, not "." or ".."). Opening
+// a file that does not exist creates it empty. The first record written after
+// opening replaces the file's content; a file that is only read keeps it.
+// Records are written with CR LF; on reading a record ends at CR LF, LF or CR.
+//
+// The records are loaded at opening and kept in memory; every record written
+// goes to the file at once and to the records in memory, so a read after
+// Rewind sees what was written.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +28,9 @@ class TextFile : public textio::RecordSource, public textio::RecordSink {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  // Throws textio::Failure (naming the path) when the name is not a plain
-  // file name or the file cannot be opened or created.
+  // Closes the file that is open, then opens this one. Throws textio::Failure
+  // (naming the path) when the name is not a plain file name or the file
+  // cannot be opened or created.
   void Open(std::string_view prefix, std::string_view name);
   // Closing a file that is not open does nothing.
   void Close();
@@ -32,12 +38,16 @@ class TextFile : public textio::RecordSource, public textio::RecordSink {
   // The next read starts at the first record.
   void Rewind();
 
+  // End of input at the last record (and when no file is open).
   bool ReadRecord(std::string& record) override;
+  // Throws textio::Failure when no file is open or the record cannot be written.
   void WriteRecord(std::string_view record) override;
   std::string SourceName() const override { return path_; }
   const std::string& Path() const { return path_; }
 
  private:
+  void LoadRecords();
+
   bool open_ = false;
   bool written_ = false;
   std::string path_;
@@ -47,8 +57,16 @@ class TextFile : public textio::RecordSource, public textio::RecordSink {
 };
 
 // The path that `prefix` + `name` names below the current directory, after
-// the case-insensitive search for an existing file. Throws textio::Failure
-// for a name that is not a plain file name.
+// the case-insensitive search for an existing file ("zetodata/ABC").
+// Throws textio::Failure for a name that is not a plain file name and for a
+// directory that does not exist.
 std::string ResolveFilePath(std::string_view prefix, std::string_view name);
+
+// The name without its trailing blanks.
+std::string_view TrimmedName(std::string_view name);
+
+// Whether two names are the same file name, letter case and trailing blanks
+// ignored.
+bool SameFileName(std::string_view a, std::string_view b);
 
 }  // namespace platform

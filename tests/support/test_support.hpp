@@ -59,6 +59,25 @@ class WorkDir {
   std::filesystem::path path_;
 };
 
+// Makes `dir` the current directory while it lives (for code that opens the
+// data directories relative to it); the previous one is restored.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::filesystem::path& dir)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InDirectory() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 struct RunResult {
   int exitStatus = -1;
   std::string out;

@@ -1,0 +1,73 @@
+#pragma once
+// The atom program zeto95: start-up, banner, the control parameters asked once
+// per run, then the restart loop with one pass per structure, each ending in
+// the end section, where end of input ends the program and any number starts
+// the next pass.
+//
+// The state is split by lifetime: RunState lives for the whole run and is
+// kept over all passes; PassState is set up again at every restart. Steps of
+// a pass are functions of the AtomProgram that return crystal::Flow.
+#include <cstdint>
+#include <string>
+
+#include "platform/text_file.hpp"
+#include "textio/record_stream.hpp"
+
+namespace platform {
+class Screen;
+}
+
+namespace atoms {
+
+// The console the program talks to.
+struct ProgramIo {
+  textio::RecordSource& keyboard;
+  textio::RecordSink& screen;
+  platform::Screen* graphics = nullptr;  // the drawings; none when not set up
+};
+
+// Set once, kept over all passes.
+struct RunState {
+  double PI = 0;
+  double DEG2RAD = 0;
+  // The answers to the projection-parameter question; 0 until answered, so a
+  // value left out of the answer counts 0.
+  double PANGLE = 0;
+  double PFACT = 0;
+  // The shears of the inclined projection.
+  double PROJX = 0.15;
+  double PROJY = -0.2598;
+  // The solid-angle limit: typed in percent of the full sphere, kept in
+  // steradian after the control parameters.
+  float OMLIM = 0.5f;
+  // The ListingFile stays open through the end section; a pass under the
+  // same name (letter case ignored) continues it.
+  platform::TextFile listing;
+  std::string listingName;  // the name it was opened under, blank-padded as typed
+};
+
+// Set up again at every restart.
+struct PassState {
+  std::string FNAME;  // 8 characters: names the ListingFile, CrystalFile and VoidFile
+  bool KEYIN = true;  // keyboard input (the CrystalFile is written), else file input
+  platform::TextFile crystalFile;
+  platform::TextFile voidFile;
+  float PUCKLIM = 0.2f;    // puckering limit in Angstrom
+  bool ASKPUCK = true;     // the puckering limit is still to be asked this pass
+  std::int32_t ICART = 0;  // only 1 asks for the Cartesian coordinates of the vertices
+};
+
+// Everything the steps of the program work on; one for the whole run.
+struct AtomProgram {
+  explicit AtomProgram(ProgramIo programIo) : io(programIo) {}
+  ProgramIo io;
+  RunState run;
+  PassState pass;
+};
+
+// The whole program; returns when the user ends it at the end section.
+// Unhandled end of input, malformed numbers and files that cannot be opened
+// throw textio::Failure.
+void AtomDomainAnalysis(ProgramIo io);
+
+}  // namespace atoms

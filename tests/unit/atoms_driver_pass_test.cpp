@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "atoms/driver_pass.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using crystal::Flow;
+using testing_support::LineSink;
+using testing_support::LineSource;
+using testing_support::WorkDir;
+using Lines = std::vector<std::string>;
+
+class DriverPassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::current_path(dir_.Path());
+  }
+  void TearDown() override { fs::current_path(previous_); }
+
+  WorkDir dir_;
+  fs::path previous_;
+};
+
+TEST_F(DriverPassTest, APassReadsNameAndInputModeAndOpensItsFiles) {
+  LineSource keyboard({"Quartz  extra", "0"});
+  LineSink screen;
+  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+  program.pass.PUCKLIM = 1.0f;
+  program.pass.ASKPUCK = false;
+  ASSERT_EQ(atoms::RunPass(program), Flow::Next);
+  EXPECT_EQ(program.pass.FNAME, "Quartz  ");
+  EXPECT_TRUE(program.pass.KEYIN);
+  EXPECT_EQ(program.pass.PUCKLIM, 0.2f);
+  EXPECT_TRUE(program.pass.ASKPUCK);
+  EXPECT_EQ(program.run.listing.Path(), "zetoprnt/Quartz");
+  EXPECT_EQ(program.pass.crystalFile.Path(), "zetodata/Quartz");
+  EXPECT_EQ(screen.lines, (Lines{"", " Name of data files ?", "", " Input from keyboard (0)",
+                                 "    or from file     (1) ?"}));
+}
+
+TEST_F(DriverPassTest, InputModeIsKeyboardOnlyForZero) {
+  for (const auto& [answer, keyboardMode] :
+       std::vector<std::pair<std::string, bool>>{{"0", true}, {"1", false}, {"-3", false}}) {
+    LineSource keyboard({"q", answer});
+    LineSink screen;
+    atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+    ASSERT_EQ(atoms::RunPass(program), Flow::Next);
+    EXPECT_EQ(program.pass.KEYIN, keyboardMode) << answer;
+  }
+}
+
+TEST_F(DriverPassTest, EndOfInputAtTheNameGoesToTheEndSection) {
+  LineSource keyboard({});
+  LineSink screen;
+  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+  EXPECT_EQ(atoms::RunPass(program), Flow::EndSection);
+  EXPECT_FALSE(program.run.listing.IsOpen());
+}
+
+TEST_F(DriverPassTest, ListingIsContinuedUnderTheSameNameAndReplacedUnderAnother) {
+  dir_.WriteRecords("zetoprnt/other", {"old listing"});
+  LineSource keyboard({"abc", "1", "ABC", "1", "other", "1"});
+  LineSink screen;
+  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+
+  ASSERT_EQ(atoms::RunPass(program), Flow::Next);
+  program.run.listing.WriteRecord(" first pass");
+  ASSERT_EQ(atoms::RunPass(program), Flow::Next);  // same name, other letter case
+  program.run.listing.WriteRecord(" second pass");
+  EXPECT_EQ(dir_.ReadRecords("zetoprnt/abc"), (Lines{" first pass", " second pass"}));
+
+  ASSERT_EQ(atoms::RunPass(program), Flow::Next);
+  program.run.listing.WriteRecord(" third pass");
+  EXPECT_EQ(program.run.listing.Path(), "zetoprnt/other");
+  EXPECT_EQ(dir_.ReadRecords("zetoprnt/other"), (Lines{" third pass"}));
+  EXPECT_EQ(dir_.ReadRecords("zetoprnt/abc"), (Lines{" first pass", " second pass"}));
+  EXPECT_FALSE(fs::exists(dir_.Path() / "zetoprnt/ABC"));
+}
+
+}  // namespace
