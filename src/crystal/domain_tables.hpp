@@ -51,11 +51,22 @@ struct FaceList {
   std::array<int, MAXFACE> fneighbour{};             // neighbour (0-based) of each face
   std::array<Real, MAXFV> fang{};                    // scratch: signed angles
   int ne = 0;
-  std::array<std::array<int, 2>, MAXCONT> ev{};      // vertices of each contact
+  // Vertices of each edge or vertex contact (the second unused for a vertex).
+  // Every neighbour has at most one contact, so the table holds one per
+  // neighbour and a domain with more than MAXCONT contacts still fits.
+  std::array<std::array<int, 2>, MAXNB> ev{};
   std::array<Real, MAXFACE> farea{};                 // face areas, internal unit squared
-  int ilast = 0;                                     // last touching neighbour (0-based)
+  int ilast = -1;                                    // last touching neighbour (0-based)
   int nlist = 0;                                     // coordination list cut-off (a count)
   Real vsum{};                                       // sum of plane distance times area
+};
+
+// The three tables of one centre's construction together.
+template <typename Real>
+struct DomainConstruction {
+  NeighbourList<Real> neighbours;
+  DomainVertexTable<Real> vertices;
+  FaceList<Real> faces;
 };
 
 }  // namespace crystal

@@ -6,7 +6,8 @@
 //   EPSX    coordinates: cell reduction, duplicate images, right angles, the
 //           neighbour window and self test, parallel plane pairs, the first
 //           determinant of the start tetrahedron, the coordination cut-off
-//           and the solid-angle side cosines
+//           and the solid-angle side cosines; two plane-of-projection
+//           vectors whose squared sine is below it count as parallel
 //   EPSP    planes: stop rule of the cutting, determinant, validity and
 //           coincidence of new vertices, vertices on a plane, star test
 //   EPSC    cuts: the later determinants of the start tetrahedron, cut test
@@ -25,11 +26,14 @@ struct Settings {
   // Expansion order of additions: rotation products, then the centring vector,
   // then the translation (void program) instead of translation then centring.
   bool centringBeforeTranslation;
+  // Lengths divided by the largest lattice constant (and the cell volume
+  // computed); false keeps the lengths as given, without a volume.
+  bool internalLengthUnit = true;
 };
 
-inline constexpr Settings<double> kAtomProgram{1e-7, 1e-9, 1e-9, 1e-15, false};
-inline constexpr Settings<float> kVoidProgram{1e-6f, 1e-6f, 1e-4f, 1e-7f, true};
-inline constexpr Settings<double> kAnimationProgram{1e-7, 1e-9, 1e-9, 1e-15, false};
+inline constexpr Settings<double> kAtomProgram{1e-7, 1e-9, 1e-9, 1e-15, false, true};
+inline constexpr Settings<float> kVoidProgram{1e-6f, 1e-6f, 1e-4f, 1e-7f, true, true};
+inline constexpr Settings<double> kAnimationProgram{1e-7, 1e-9, 1e-9, 1e-15, false, false};
 
 // Tolerance of the coordination polyhedron (both programs), single precision.
 inline constexpr float EPSH = 1e-5f;
