@@ -35,8 +35,7 @@ enum class SymbolEcho {
 // their capacity and the caller starts again with the next name.
 template <typename Real>
 GeneratorFileResult BuildFromGeneratorFile(textio::RecordSource& file, Real epsTra,
-                                           SymmetryBlock<Real>& block,
-                                           textio::RecordSink& screen,
+                                           SymmetryBlock<Real>& block, textio::RecordSink& screen,
                                            textio::RecordSink* listing,
                                            SymbolEcho echo = SymbolEcho::AfterEmptyRecord);
 
@@ -66,7 +65,7 @@ enum class SpaceGroupResult {
 // The streams of one ReadSpaceGroup call.
 struct SpaceGroupIo {
   GroupNameSource nameSource;
-  textio::RecordSource& names;        // keyboard, crystal file or path file
+  textio::RecordSource& names;  // keyboard, crystal file or path file
   textio::RecordSink& screen;
   textio::RecordSink* echo = nullptr;     // the crystal file in keyboard mode
   textio::RecordSink* listing = nullptr;  // none in the path animation

@@ -1,0 +1,67 @@
+#pragma once
+// The structure input of one pass of the atom program, step by step: title,
+// space group, lattice constants, atom records and plane type. In keyboard
+// mode every answer goes to the crystal file as it is given; in file mode the
+// crystal file is read instead. Each step reports whether the pass goes on.
+#include <string>
+
+#include "crystal/flow.hpp"
+#include "crystal/metric.hpp"
+#include "crystal/stops.hpp"
+#include "crystal/structure.hpp"
+#include "crystal/symmetry.hpp"
+#include "platform/text_file.hpp"
+#include "textio/record_stream.hpp"
+
+namespace atoms {
+
+// The streams of the structure input; the driver opens the files.
+struct StructureInputIo {
+  textio::RecordSource& keyboard;
+  textio::RecordSink& screen;
+  textio::RecordSink& listing;
+  platform::TextFile& crystalFile;  // written in keyboard mode, read in file mode
+  platform::TextFile& voidFile;     // receives the cations
+  bool keyin;                       // keyboard mode
+};
+
+// Title and listing header. End of input at the keyboard gives EndSection.
+crystal::Flow ReadTitle(const StructureInputIo& io, std::string& title);
+
+// The space group (generator file named at the keyboard or by the crystal
+// file). End of input at the keyboard name gives NewPass.
+crystal::Flow ReadStructureSpaceGroup(const StructureInputIo& io,
+                                      crystal::SymmetryBlock<double>& group);
+
+// Lattice constants, their listing and the metric set-up. End of input or a
+// malformed number at the keyboard gives EndSection; so does a lattice that
+// forms no cell, after a message on the screen and in the listing.
+crystal::Flow ReadLatticeConstants(const StructureInputIo& io,
+                                   crystal::LatticeConstants<double>& lattice,
+                                   crystal::MetricBlock<double>& metric);
+
+// What ended the atom list when it did not end normally.
+struct AtomInputStop {
+  crystal::StopKind kind = crystal::StopKind::None;
+  int generated = 0;  // the two counts of the wrong-count stop
+  int expected = 0;
+};
+
+// The atom records: cations to the void file, framework atoms reduced,
+// listed, stored and expanded into the cell (emptied first) with the
+// multiplicity check. At most MAXASYM lines are taken; a further line stops
+// the pass. In keyboard mode the end of the list writes the end record.
+AtomInputStop ReadAtomRecords(const StructureInputIo& io,
+                              const crystal::SymmetryBlock<double>& group,
+                              const crystal::MetricBlock<double>& metric,
+                              crystal::AsymmetricUnit<double>& unit,
+                              crystal::CellAtomList<double>& cell);
+
+// The plane type (0 to 3; other answers are asked or read again) and its
+// listing line. End of input at the keyboard gives EndSection.
+crystal::Flow ReadPlaneType(const StructureInputIo& io, int& planeType);
+
+// The 18-character name of a plane type 0..3 (with its leading blank).
+const char* PlaneTypeName(int planeType);
+
+}  // namespace atoms
