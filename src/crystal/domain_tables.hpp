@@ -16,15 +16,15 @@ namespace crystal {
 template <typename Real>
 struct NeighbourList {
   int nnb = 0;
-  Real hmax{};                                       // largest plane distance held
-  std::array<int, MAXNB + 1> nbat{};                 // asymmetric-unit atom (0-based), or -1
-  std::array<Fractional<Real>, MAXNB + 1> pos{};     // absolute fractional, not reduced
-  std::array<Real, MAXNB + 1> dnb{};                 // distance from the centre
-  std::array<Real, MAXNB + 1> hnb{};                 // plane distance
-  std::array<Real, MAXNB> px{}, py{}, pz{};          // unit normal in the projection frame
-  std::array<int, MAXNB + 1> nvp{};                  // domain vertices on the plane
-  std::array<bool, MAXNB> used{};                    // plane shaped the domain
-  std::array<bool, MAXNB> star{};                    // foot point beyond another plane
+  Real hmax{};                                    // largest plane distance held
+  std::array<int, MAXNB + 1> nbat{};              // asymmetric-unit atom (0-based), or -1
+  std::array<Fractional<Real>, MAXNB + 1> pos{};  // absolute fractional, not reduced
+  std::array<Real, MAXNB + 1> dnb{};              // distance from the centre
+  std::array<Real, MAXNB + 1> hnb{};              // plane distance
+  std::array<Real, MAXNB> px{}, py{}, pz{};       // unit normal in the projection frame
+  std::array<int, MAXNB + 1> nvp{};               // domain vertices on the plane
+  std::array<bool, MAXNB> used{};                 // plane shaped the domain
+  std::array<bool, MAXNB> star{};                 // foot point beyond another plane
 };
 
 // Vertices of the domain, Cartesian relative to the centre. 101 slots so that
@@ -34,12 +34,12 @@ struct DomainVertexTable {
   int nv = 0;
   Real rmax{};
   std::array<Real, MAXVERT + 1> vx{}, vy{}, vz{}, vr{};
-  std::array<int, MAXVERT> npv{};                    // domains meeting at the vertex
-  std::array<int, MAXVERT> nfv{};                    // faces of this domain at the vertex
-  std::array<Fractional<Real>, MAXVERT> frac{};      // absolute fractional, not reduced
-  std::array<int, MAXVERT> icut{};                   // scratch list of vertex numbers
-  std::array<int, MAXVERT> vtype{};                  // vertex type (1-based), 0 for none
-  std::array<int, 4> tetra{};                        // plane numbers I1..I4 (0-based)
+  std::array<int, MAXVERT> npv{};                // domains meeting at the vertex
+  std::array<int, MAXVERT> nfv{};                // faces of this domain at the vertex
+  std::array<Fractional<Real>, MAXVERT> frac{};  // absolute fractional, not reduced
+  std::array<int, MAXVERT> icut{};               // scratch list of vertex numbers
+  std::array<int, MAXVERT> vtype{};              // vertex type (1-based), 0 for none
+  std::array<int, 4> tetra{};                    // plane numbers I1..I4 (0-based)
 };
 
 // Faces of the domain (one per neighbour with 3 or more vertices on its
@@ -55,10 +55,10 @@ struct FaceList {
   // Every neighbour has at most one contact, so the table holds one per
   // neighbour and a domain with more than MAXCONT contacts still fits.
   std::array<std::array<int, 2>, MAXNB> ev{};
-  std::array<Real, MAXFACE> farea{};                 // face areas, internal unit squared
-  int ilast = -1;                                    // last touching neighbour (0-based)
-  int nlist = 0;                                     // coordination list cut-off (a count)
-  Real vsum{};                                       // sum of plane distance times area
+  std::array<Real, MAXFACE> farea{};  // face areas, internal unit squared
+  int ilast = -1;                     // last touching neighbour (0-based)
+  int nlist = 0;                      // coordination list cut-off (a count)
+  Real vsum{};                        // sum of plane distance times area
 };
 
 // The three tables of one centre's construction together.

@@ -1,0 +1,133 @@
+#include "atoms/domain_listings.hpp"
+
+#include <algorithm>
+
+#include "textio/records.hpp"
+
+namespace atoms {
+
+namespace {
+
+constexpr int kSymbolWidth = 8;
+constexpr int kVertexNumbersPerLine = 10;
+
+// A symbol left-justified in its 8 columns.
+std::string Symbol8(std::string_view symbol) {
+  std::string s(symbol.substr(0, kSymbolWidth));
+  s.resize(kSymbolWidth, ' ');
+  return s;
+}
+
+std::string SymbolOfSlot(const DomainListingInput& in, int slot) {
+  if (slot < 0 || static_cast<std::size_t>(slot) >= in.symbols.size()) return Symbol8("");
+  return Symbol8(in.symbols[static_cast<std::size_t>(slot)]);
+}
+
+textio::Record& CentrePosition(textio::Record& r, const crystal::Fractional<double>& c) {
+  return r.Fixed(c.x, 9, 5).Fixed(c.y, 9, 5).Fixed(c.z, 9, 5);
+}
+
+// Columns 1-22: the neighbour's number and symbol.
+textio::Record NeighbourColumns(const DomainListingInput& in, int i) {
+  textio::Record r;
+  r.Blanks(10).Integer(i + 1, 3).Blanks(1).Text(SymbolOfSlot(in, in.neighbours.nbat[i]));
+  return r;
+}
+
+void WriteNeighbourHeader(textio::RecordSink& listing, const DomainListingInput& in) {
+  textio::WriteEmptyRecords(listing, 1);
+  textio::Record title;
+  title.Blanks(10).Text("Neighbours of atom ").Text(Symbol8(in.centreSymbol)).Text(" at").Blanks(2);
+  CentrePosition(title, in.centre).WriteTo(listing);
+  textio::WriteEmptyRecords(listing, 1);
+  textio::Record().Blanks(34).Text("distance").Blanks(10).Text("cell coordinates").WriteTo(listing);
+}
+
+void WriteNeighbourRow(textio::RecordSink& listing, const DomainListingInput& in, int i, int face) {
+  const crystal::NeighbourList<double>& nb = in.neighbours;
+  textio::Record r = NeighbourColumns(in, i);
+  const int n = nb.nvp[i];
+  if (n >= 3) {
+    r.Text(nb.star[i] ? "*face" : " face").Integer(face, 3);
+  } else if (n == 2) {
+    r.Text(" edge   ");
+  } else if (n == 1) {
+    r.Text(" vertex ");
+  } else {
+    r.Blanks(8);
+  }
+  r.Fixed(nb.dnb[i] * in.abcmax, 12, 5).Blanks(3);
+  r.Fixed(nb.pos[i].x, 9, 5).Fixed(nb.pos[i].y, 9, 5).Fixed(nb.pos[i].z, 9, 5);
+  r.WriteTo(listing);
+}
+
+void WriteDomainHeader(textio::RecordSink& listing, const DomainListingInput& in) {
+  textio::WriteEmptyRecords(listing, 2);
+  textio::Record title;
+  title.Blanks(10).Text("Dirichlet domain of atom ").Text(Symbol8(in.centreSymbol)).Text(" at");
+  title.Blanks(2);
+  CentrePosition(title, in.centre).WriteTo(listing);
+  textio::WriteEmptyRecords(listing, 1);
+  textio::Record().Blanks(34).Text("area").Blanks(10).Text("vertices").WriteTo(listing);
+}
+
+// The face row and its continuation lines, ten vertex numbers to a line.
+void WriteFaceRows(textio::RecordSink& listing, const DomainListingInput& in, int i, int f) {
+  const crystal::NeighbourList<double>& nb = in.neighbours;
+  const int n = std::clamp(nb.nvp[i], 0, crystal::MAXFV);
+  const auto& cycle = in.faces.fv[f];
+  textio::Record r = NeighbourColumns(in, i);
+  r.Text(nb.star[i] ? "*face" : " face").Integer(f + 1, 3);
+  r.Fixed(in.faces.farea[f] * in.abcmax2, 9, 5).Integer(n, 3).Text("-gon");
+  for (int first = 0; first < n; first += kVertexNumbersPerLine) {
+    if (first > 0) {
+      r.WriteTo(listing);
+      r = textio::Record();
+      r.Blanks(46);
+    }
+    const int end = std::min(n, first + kVertexNumbersPerLine);
+    for (int k = first; k < end; ++k) r.Integer(cycle[k] + 1, 3);
+  }
+  r.WriteTo(listing);
+}
+
+void WriteContactRow(textio::RecordSink& listing, const DomainListingInput& in, int i, int e) {
+  const int n = in.neighbours.nvp[i];
+  const auto& ends = in.faces.ev[e];
+  textio::Record r = NeighbourColumns(in, i);
+  r.Blanks(1).Text(n == 2 ? "edge  " : "vertex").Blanks(17).Integer(ends[0] + 1, 3);
+  if (n == 2) r.Integer(ends[1] + 1, 3);
+  r.WriteTo(listing);
+}
+
+}  // namespace
+
+void WriteNeighbourListing(textio::RecordSink& listing, const DomainListingInput& in) {
+  WriteNeighbourHeader(listing, in);
+  int face = 0;
+  for (int i = 0; i < in.faces.nlist; ++i) {
+    if (in.neighbours.nvp[i] >= 3) ++face;
+    WriteNeighbourRow(listing, in, i, face);
+  }
+}
+
+void WriteDomainListing(textio::RecordSink& listing, const DomainListingInput& in) {
+  WriteDomainHeader(listing, in);
+  int face = 0;
+  int contact = 0;
+  for (int i = 0; i < in.faces.nlist; ++i) {
+    const int n = in.neighbours.nvp[i];
+    if (n >= 3 && face < crystal::MAXFACE) {
+      WriteFaceRows(listing, in, i, face++);
+    } else if ((n == 1 || n == 2) && contact < crystal::MAXNB) {
+      WriteContactRow(listing, in, i, contact++);
+    }
+  }
+}
+
+DomainVolume ComputeDomainVolume(const crystal::FaceList<double>& faces, double vcell) {
+  const double volume = faces.vsum / 3.0;
+  return {volume, volume / vcell, faces.nf + faces.ne};
+}
+
+}  // namespace atoms

@@ -1,0 +1,41 @@
+#pragma once
+// The two listing sections of one atom's Dirichlet domain: the neighbours of
+// the coordination list with their contact kinds, and the faces, edges and
+// vertices of the domain; then the domain volume. Lengths are listed in
+// Angstrom (internal unit times ABCMAX), areas in square Angstrom.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "crystal/domain_tables.hpp"
+#include "crystal/vec.hpp"
+#include "textio/record_stream.hpp"
+
+namespace atoms {
+
+// What the listings read of one centre; nothing of it is changed.
+struct DomainListingInput {
+  std::string_view centreSymbol;
+  crystal::Fractional<double> centre;  // X0, Y0, Z0
+  const crystal::NeighbourList<double>& neighbours;
+  const crystal::FaceList<double>& faces;  // after the second pass
+  std::span<const std::string> symbols;    // per asymmetric-unit slot
+  double abcmax;
+  double abcmax2;
+};
+
+// Header and one row per neighbour 1..NLIST.
+void WriteNeighbourListing(textio::RecordSink& listing, const DomainListingInput& in);
+
+// Header and one row (with continuation lines) per touching neighbour.
+void WriteDomainListing(textio::RecordSink& listing, const DomainListingInput& in);
+
+// What the summary of the domain prints of its size.
+struct DomainVolume {
+  double volume;          // internal unit cubed
+  double relativeVolume;  // volume / VCELL
+  int adjacentPolyhedra;  // faces plus edge and vertex contacts
+};
+DomainVolume ComputeDomainVolume(const crystal::FaceList<double>& faces, double vcell);
+
+}  // namespace atoms
