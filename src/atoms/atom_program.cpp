@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "atoms/driver_pass.hpp"
+#include "platform/screen_recording.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 
@@ -95,6 +96,13 @@ EndAnswer EndSection(AtomProgram& program) {
 }
 
 }  // namespace
+
+AtomProgram::AtomProgram(ProgramIo programIo) : io(programIo), graphics_(programIo.graphics) {
+  if (graphics_ == nullptr) {
+    ownScreen_ = std::make_unique<platform::RecordingScreen>();
+    graphics_ = ownScreen_.get();
+  }
+}
 
 void AtomDomainAnalysis(ProgramIo io) {
   // The tables of the construction live here for the whole run.

@@ -8,14 +8,20 @@
 // kept over all passes; PassState is set up again at every restart. Steps of
 // a pass are functions of the AtomProgram that return crystal::Flow.
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "atoms/vertex_types.hpp"
+#include "crystal/coord_hull.hpp"
+#include "crystal/domain_tables.hpp"
+#include "crystal/face_table.hpp"
+#include "crystal/metric.hpp"
+#include "crystal/projection.hpp"
+#include "crystal/structure.hpp"
+#include "crystal/symmetry.hpp"
+#include "platform/screen.hpp"
 #include "platform/text_file.hpp"
 #include "textio/record_stream.hpp"
-
-namespace platform {
-class Screen;
-}
 
 namespace atoms {
 
@@ -57,12 +63,37 @@ struct PassState {
   std::int32_t ICART = 0;  // only 1 asks for the Cartesian coordinates of the vertices
 };
 
+// The tables of one structure and of the domain being built. They belong to
+// the program for the whole run and are refilled by every pass.
+struct StructureTables {
+  std::string TITLE = std::string(50, ' ');
+  crystal::SymmetryBlock<double> group;
+  crystal::LatticeConstants<double> lattice;
+  crystal::MetricBlock<double> metric;
+  crystal::AsymmetricUnit<double> unit;
+  crystal::CellAtomList<double> cell;
+  int IPTYPE = 0;
+  crystal::ProjectionFrame<double> frame;
+  crystal::DomainConstruction<double> domain;
+  crystal::FaceTable faceTable;
+  crystal::HullFaces hull;
+  VertexTypeTable types;
+};
+
 // Everything the steps of the program work on; one for the whole run.
 struct AtomProgram {
-  explicit AtomProgram(ProgramIo programIo) : io(programIo) {}
+  explicit AtomProgram(ProgramIo programIo);
   ProgramIo io;
   RunState run;
   PassState pass;
+  StructureTables tables;
+  // The screen the drawings go to: the one given, or one that only records
+  // the drawing calls when the program runs without one.
+  platform::Screen& Graphics() { return *graphics_; }
+
+ private:
+  std::unique_ptr<platform::Screen> ownScreen_;
+  platform::Screen* graphics_;
 };
 
 // The whole program; returns when the user ends it at the end section.

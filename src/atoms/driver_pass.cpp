@@ -21,7 +21,9 @@ using PassStep = Flow (*)(AtomProgram&);
 constexpr PassStep kPassSteps[] = {
     &AskFileName,
     &OpenListingFile,
-    &AskInputMode,
+    &AskInputMode,     &ReadTitleStep,        &ReadSpaceGroupStep, &ReadLatticeStep,
+    &ReadAtomsStep,    &ReadPlaneTypeStep,    &ChooseProjectionStep, &AskCartesianStep,
+    &AtomLoopStep,     &VertexTypesStep,
 };
 
 }  // namespace
@@ -30,6 +32,13 @@ void RestartPass(PassState& pass) {
   pass.PUCKLIM = 0.2f;
   pass.ASKPUCK = true;
   pass.ICART = 0;
+}
+
+void RestartTables(AtomProgram& program) {
+  crystal::FaceTable& table = program.tables.faceTable;
+  table.pucklim = program.pass.PUCKLIM;
+  table.askpuck = program.pass.ASKPUCK;
+  table.omlim = program.run.OMLIM;
 }
 
 Flow AskFileName(AtomProgram& program) {
@@ -65,6 +74,7 @@ Flow AskInputMode(AtomProgram& program) {
 
 Flow RunPass(AtomProgram& program) {
   RestartPass(program.pass);
+  RestartTables(program);
   for (PassStep step : kPassSteps) {
     const Flow flow = step(program);
     if (flow != Flow::Next) return flow;

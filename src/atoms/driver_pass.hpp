@@ -8,6 +8,8 @@ namespace atoms {
 
 // The per-pass values back to their start: puckering limit 0.2, to be asked.
 void RestartPass(PassState& pass);
+// The pass values the coordination polyhedron keeps in the face table.
+void RestartTables(AtomProgram& program);
 
 // " Name of data files ?": end of input goes to the end section.
 crystal::Flow AskFileName(AtomProgram& program);
@@ -16,6 +18,24 @@ crystal::Flow AskFileName(AtomProgram& program);
 crystal::Flow OpenListingFile(AtomProgram& program);
 // Keyboard (0) or file (any other number) input; opens the CrystalFile.
 crystal::Flow AskInputMode(AtomProgram& program);
+
+// The structure input: title, space group (end of input at the name gives
+// NewPass), lattice constants, atom records (their stops end the pass),
+// plane type.
+crystal::Flow ReadTitleStep(AtomProgram& program);
+crystal::Flow ReadSpaceGroupStep(AtomProgram& program);
+crystal::Flow ReadLatticeStep(AtomProgram& program);
+crystal::Flow ReadAtomsStep(AtomProgram& program);
+crystal::Flow ReadPlaneTypeStep(AtomProgram& program);
+// Plane of projection, frame and its listing.
+crystal::Flow ChooseProjectionStep(AtomProgram& program);
+// " Do you want to get Cartesian coordinates of vertices printed ?"
+crystal::Flow AskCartesianStep(AtomProgram& program);
+// The Dirichlet domain of every framework atom in input order.
+crystal::Flow AtomLoopStep(AtomProgram& program);
+// After the last atom: the vertex types listed, counted on the screen and
+// appended to the VoidFile, which is then closed.
+crystal::Flow VertexTypesStep(AtomProgram& program);
 
 // The steps of one pass in order, stopping at the first that does not say
 // Flow::Next; Flow::Next when all of them ran.

@@ -5,6 +5,7 @@
 
 #include "atoms/atom_program.hpp"
 #include "platform/console.hpp"
+#include "platform/screen.hpp"
 #include "textio/failure.hpp"
 
 namespace {
@@ -24,7 +25,8 @@ int main() {
   platform::TerminalGuard terminal;
   platform::Console console;
   try {
-    atoms::AtomDomainAnalysis(atoms::ProgramIo{console, console});
+    const auto screen = platform::MakeScreen(console);
+    atoms::AtomDomainAnalysis(atoms::ProgramIo{console, console, screen.get()});
     console.EndOpenLine();
     return 0;
   } catch (const textio::Failure& failure) {

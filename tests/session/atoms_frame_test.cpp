@@ -85,9 +85,9 @@ TEST(ZetoFrame, DialogueOfARun) {
       {"any number at the end section restarts, 5 as 0",
        {"0", kEnd, "5", kEnd, "0", kEnd},
        start + kNamePrompt + kEndSection + kNamePrompt + kEndSection + kNamePrompt + kEndSection},
-      {"a pass through the input-mode question to the end section",
-       {"0", "quartz", "1", kEnd},
-       start + kNamePrompt + kInputModePrompt + kEndSection},
+      {"a pass through the input-mode question to end of input at the title",
+       {"0", "quartz", "0", kEnd},
+       start + kNamePrompt + kInputModePrompt + Lines{"", " Title row ?"} + kEndSection},
   };
   for (const auto& c : cases) {
     WorkDir dir;
@@ -100,13 +100,17 @@ TEST(ZetoFrame, DialogueOfARun) {
 
 TEST(ZetoFrame, APassOpensItsListingAndCrystalFile) {
   WorkDir dir;
-  dir.WriteRecords("zetodata/Quartz", {"old title", "keep me"});
-  const auto result = RunProgram("zeto95", dir, Typed({"0", "QUARTZ", "1", kEnd}));
+  dir.CopyGeneratorFiles();
+  const Lines structure = {"old title", "rg1", " 4 4 4", " 90 90 90", "Po", "1 1 0 0 0 1",
+                           "END", "  0"};
+  dir.WriteRecords("zetodata/Quartz", structure);
+  // File mode up to end of input at the plane of projection, then the end section.
+  const auto result = RunProgram("zeto95", dir, Typed({"0", "QUARTZ", "1", kEnd, kEnd}));
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "zetoprnt/QUARTZ"));
   // The crystal file is found whatever the letter case; a file only read keeps its content.
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "zetodata/QUARTZ"));
-  EXPECT_EQ(dir.ReadRecords("zetodata/Quartz"), (Lines{"old title", "keep me"}));
+  EXPECT_EQ(dir.ReadRecords("zetodata/Quartz"), structure);
 }
 
 TEST(ZetoFrame, FailuresEndTheProgramWithAMessage) {

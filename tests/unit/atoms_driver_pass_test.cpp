@@ -16,6 +16,16 @@ using testing_support::LineSource;
 using testing_support::WorkDir;
 using Lines = std::vector<std::string>;
 
+// The opening steps of a pass: file name, listing file, input mode.
+Flow OpenPass(atoms::AtomProgram& program) {
+  atoms::RestartPass(program.pass);
+  for (auto step : {&atoms::AskFileName, &atoms::OpenListingFile, &atoms::AskInputMode}) {
+    const Flow flow = step(program);
+    if (flow != Flow::Next) return flow;
+  }
+  return Flow::Next;
+}
+
 class DriverPassTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -34,7 +44,7 @@ TEST_F(DriverPassTest, APassReadsNameAndInputModeAndOpensItsFiles) {
   atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
   program.pass.PUCKLIM = 1.0f;
   program.pass.ASKPUCK = false;
-  ASSERT_EQ(atoms::RunPass(program), Flow::Next);
+  ASSERT_EQ(OpenPass(program), Flow::Next);
   EXPECT_EQ(program.pass.FNAME, "Quartz  ");
   EXPECT_TRUE(program.pass.KEYIN);
   EXPECT_EQ(program.pass.PUCKLIM, 0.2f);
@@ -51,7 +61,7 @@ TEST_F(DriverPassTest, InputModeIsKeyboardOnlyForZero) {
     LineSource keyboard({"q", answer});
     LineSink screen;
     atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
-    ASSERT_EQ(atoms::RunPass(program), Flow::Next);
+    ASSERT_EQ(OpenPass(program), Flow::Next);
     EXPECT_EQ(program.pass.KEYIN, keyboardMode) << answer;
   }
 }
@@ -70,13 +80,13 @@ TEST_F(DriverPassTest, ListingIsContinuedUnderTheSameNameAndReplacedUnderAnother
   LineSink screen;
   atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
 
-  ASSERT_EQ(atoms::RunPass(program), Flow::Next);
+  ASSERT_EQ(OpenPass(program), Flow::Next);
   program.run.listing.WriteRecord(" first pass");
-  ASSERT_EQ(atoms::RunPass(program), Flow::Next);  // same name, other letter case
+  ASSERT_EQ(OpenPass(program), Flow::Next);  // same name, other letter case
   program.run.listing.WriteRecord(" second pass");
   EXPECT_EQ(dir_.ReadRecords("zetoprnt/abc"), (Lines{" first pass", " second pass"}));
 
-  ASSERT_EQ(atoms::RunPass(program), Flow::Next);
+  ASSERT_EQ(OpenPass(program), Flow::Next);
   program.run.listing.WriteRecord(" third pass");
   EXPECT_EQ(program.run.listing.Path(), "zetoprnt/other");
   EXPECT_EQ(dir_.ReadRecords("zetoprnt/other"), (Lines{" third pass"}));

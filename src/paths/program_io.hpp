@@ -1,0 +1,13 @@
+#pragma once
+// The console a path program talks to: keyboard records in, screen records
+// out (the first character of every screen record is carriage control).
+#include "textio/record_stream.hpp"
+
+namespace paths {
+
+struct ProgramIo {
+  textio::RecordSource& keyboard;
+  textio::RecordSink& screen;
+};
+
+}  // namespace paths
