@@ -1,0 +1,36 @@
+#pragma once
+// The Dirichlet domain of one void among the framework atoms: bisecting
+// planes only, in single precision with the void program's tolerances, and
+// the face table that its coordination polyhedron starts from. Nothing of the
+// domain is listed.
+#include <string>
+
+#include "crystal/dirichlet_domain.hpp"
+#include "crystal/domain_tables.hpp"
+#include "crystal/face_table.hpp"
+#include "crystal/metric.hpp"
+#include "crystal/projection.hpp"
+#include "crystal/structure.hpp"
+#include "crystal/vec.hpp"
+
+namespace voids {
+
+// The framework of a pass that every void's domain is built in.
+struct Framework {
+  const crystal::AsymmetricUnit<float>& unit;
+  const crystal::CellAtomList<float>& cell;
+  const crystal::MetricBlock<float>& metric;
+  const crystal::ProjectionFrame<float>& frame;  // with the shears of both pictures
+  const std::string& spaceGroupSymbol;
+};
+
+// Builds the domain of the void at `centre` into `domain` and fills `table`
+// (entries by decreasing solid angle, frame data, shears). The search ranges
+// are widened to 2 when the cell holds four atoms or fewer. The caller shows
+// the warning and the stop of the result.
+crystal::ConstructionResult BuildVoidDomain(const crystal::Fractional<float>& centre,
+                                            const Framework& framework,
+                                            crystal::DomainConstruction<float>& domain,
+                                            crystal::FaceTable& table);
+
+}  // namespace voids

@@ -1,0 +1,404 @@
+// Whole runs of kavo95: the structure input and its files, the void list,
+// the offers, the coordination polyhedra of the voids of rock salt and the
+// marks between them, the stops and the restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace {
+
+using testing_support::RunProgram;
+using testing_support::Typed;
+using testing_support::WorkDir;
+using Lines = std::vector<std::string>;
+
+const std::string kEnd = "\x1a";  // Ctrl+Z: end of input at the keyboard
+
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// What the screen shows for these records when standard output is a pipe:
+// one line per record, its control character dropped.
+Lines Shown(const Lines& records) {
+  Lines lines;
+  for (const auto& r : records) lines.push_back(r.empty() ? "" : r.substr(1));
+  return lines;
+}
+
+bool HasBlock(const Lines& lines, const Lines& block) {
+  return std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end();
+}
+
+long CountOf(const Lines& lines, const std::string& line) {
+  return std::count(lines.begin(), lines.end(), line);
+}
+
+std::string Indented(const std::string& text) { return std::string(10, ' ') + text; }
+
+// F m -3 m from five generators and the F centring.
+const Lines kFm3m = {
+    "F m -3 m",
+    " 48",
+    "  5",
+    " -1  0  0   0  1    0 -1  0   0  1    0  0  1   0  1",
+    "  0 -1  0   0  1    1  0  0   0  1    0  0  1   0  1",
+    "  1  0  0   0  1    0 -1  0   0  1    0  0 -1   0  1",
+    "  0  0  1   0  1    1  0  0   0  1    0  1  0   0  1",
+    "  0 -1  0   0  1    0  0 -1   0  1   -1  0  0   0  1",
+    "F",
+};
+
+// A working directory with the generator file fm3m.
+struct Session {
+  Session() { dir.WriteRecords("rggen/fm3m", kFm3m); }
+  WorkDir dir;
+};
+
+// Rock salt typed at the keyboard: Na at 4a, Cl at 4b, then `voidLines`.
+Lines TypedRockSalt(const std::string& name, const Lines& voidLines) {
+  return Lines{name,
+               "0",
+               "Rock salt",
+               "fm3m",
+               "5.64 5.64 5.64 90 90 90",
+               "'Na' 1 4 0 0 0 1.02",
+               "'Cl' 1 4 .5 .5 .5 1.81"} +
+         voidLines + Lines{kEnd, "3"};
+}
+
+// The crystal file that typing rock salt with an 8c void writes.
+const Lines kRockSaltCrystalFile = {
+    "Rock salt" + std::string(41, ' '),
+    "fm3m    ",
+    "        5.640000        5.640000        5.640000       90.000000",
+    "       90.000000       90.000000",
+    "Na      ",
+    "   1   4    .00000000    .00000000    .00000000   1.020",
+    "Cl      ",
+    "   1   4    .50000000    .50000000    .50000000   1.810",
+    "V8c     ",
+    "   0   8    .25000000    .25000000    .25000000    .000",
+    "END",
+    " 0",
+};
+
+const Lines kVoidQuestion = {" Coordination polyhedron of this void ?", "    0 = no",
+                             "    1 = yes"};
+const Lines kEndSection = {"", "", " END KAVO95,    give  strg+z  for termination",
+                           std::string(27, ' ') + "0  for restart"};
+const Lines kProjectionQuestion = {"",
+                                   " Specify plane of projection",
+                                   "     1 = b,c plane",
+                                   "     2 = a,c plane",
+                                   "     3 = a,b plane",
+                                   "     0 = any other plane"};
+
+Lines Offer(const std::string& nameAndPosition) {
+  return Lines{"", " " + nameAndPosition} + kVoidQuestion;
+}
+
+// The listing after the lattice: the atoms and the projection.
+Lines ListedAtomsAndProjection(const Lines& atomLines) {
+  Lines listed = {Indented("Atoms :")};
+  for (const auto& a : atomLines) listed.push_back(Indented(a));
+  return listed + Lines{"",
+                        Indented("Vectors defining plane of projection"),
+                        Indented("    .0000   1.0000    .0000     horizontal to the right"),
+                        Indented("   1.0000    .0000    .0000     downward"),
+                        "",
+                        Indented("Vector perpendicular to plane of projection   "),
+                        Indented("    .0000    .0000   1.0000"),
+                        "",
+                        ""};
+}
+
+const std::string kNa = "Na         1   4     .00000   .00000   .00000    1.020";
+const std::string kCl = "Cl         1   4     .50000   .50000   .50000    1.810";
+const std::string kV8cListed = "V8c        0   8     .25000   .25000   .25000     .000";
+
+TEST(Kavo95Session, DialogueOfARun) {
+  const Lines banner = {" KAVO95",
+                        "",
+                        " Program for the calculation of coordination polyhedra for voids",
+                        "    Re-created for Linux as part of a package of nine",
+                        "    console programs for the geometry of crystal structures",
+                        "    (Dirichlet domains, voids, paths of structures)",
+                        "",
+                        " Give  strg+z  for termination",
+                        "",
+                        "",
+                        " Do you want to change general control parameters ?",
+                        "    0 = no",
+                        "    1 = yes"};
+  const Lines namePrompt = {"", " Name of data files ?"};
+  const Lines untilGroupName =
+      namePrompt + Lines{"",
+                         " Input from keyboard (0)",
+                         "    or from file     (1) ?",
+                         "",
+                         " Title row ?",
+                         "",
+                         " Name of the file with space-group generators ?"};
+  struct Case {
+    const char* what;
+    Lines typed;
+    Lines screen;
+  };
+  const std::vector<Case> cases = {
+      {"end of input at the name shows the end section; there it ends the program",
+       {"0", kEnd, kEnd},
+       banner + namePrompt + kEndSection},
+      {"new control parameters; any number restarts",
+       {"1", "30 .3", ".5", kEnd, "7", kEnd},
+       banner +
+           Lines{" Default values of the parameters for inclined projection of polyhedra :",
+                 "    projection angle    30 degrees,", "    reduction factor    0.3 .",
+                 " Give new values.", " Default value of the limit for the spatial angle ",
+                 " corresponding to a neighbour in the coordination polyhedron :  0.5  percent",
+                 " Give new value."} +
+           namePrompt + kEndSection + namePrompt + kEndSection},
+      {"end of input at the generator-file name abandons the pass without the end section",
+       {"0", "x", "0", "title", kEnd, kEnd, kEnd},
+       banner + untilGroupName + namePrompt + kEndSection},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    const auto result = RunProgram("kavo95", s.dir, Typed(c.typed));
+    EXPECT_EQ(result.exitStatus, 0) << c.what << "\n" << result.err;
+    EXPECT_EQ(result.OutLines(), Shown(c.screen)) << c.what;
+  }
+}
+
+TEST(Kavo95Session, KeyboardVoidLinesReplaceTheVoidFileAndAreOffered) {
+  Session s;
+  s.dir.WriteRecords("zetovoid/nacl", {"OLD", "    .10000000    .10000000    .10000000"});
+  const auto result = RunProgram(
+      "kavo95", s.dir,
+      Typed(Lines{"0"} + TypedRockSalt("nacl", {"'V8c' 0 8 .25 .25 .25 0"}) + Lines{"0", kEnd}));
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(s.dir.ReadRecords("zetodata/nacl"), kRockSaltCrystalFile);
+  EXPECT_EQ(s.dir.ReadRecords("zetovoid/nacl"),
+            (Lines{"V8c     ", "    .25000000    .25000000    .25000000"}));
+  const Lines screen = result.OutLines();
+  EXPECT_TRUE(HasBlock(
+      screen,
+      Shown(kProjectionQuestion + Offer("V8c           .25000   .25000   .25000") + kEndSection)));
+  EXPECT_EQ(CountOf(screen, Shown(kVoidQuestion)[0]), 1);
+  // Nothing of a void answered with 0 reaches the listing.
+  const Lines listing = s.dir.ReadRecords("kavoprnt/nacl");
+  EXPECT_EQ(listing[0], Indented("K A V O 9 5        Coordination of crystal voids."));
+  const Lines expected = ListedAtomsAndProjection({kNa, kCl, kV8cListed});
+  EXPECT_EQ(Lines(listing.end() - static_cast<long>(expected.size()), listing.end()), expected);
+}
+
+TEST(Kavo95Session, WithoutVoidLinesTheVoidFileIsOfferedUnchanged) {
+  Session s;
+  const std::string voidFile =
+      "void 7\r\n    .25000000    .25000000    .25000000\r\nNa+\r\n .5 .5 .5\r\n";
+  s.dir.WriteFile("zetovoid/nacl", voidFile);
+  const auto result = RunProgram(
+      "kavo95", s.dir, Typed(Lines{"0"} + TypedRockSalt("nacl", {}) + Lines{"0", "0", kEnd}));
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(s.dir.ReadFile("zetovoid/nacl"), voidFile);
+  EXPECT_TRUE(HasBlock(result.OutLines(),
+                       Shown(Offer("void 7        .25000   .25000   .25000") +
+                             Offer("Na+           .50000   .50000   .50000") + kEndSection)));
+}
+
+TEST(Kavo95Session, FileModeListsVoidLinesAndWritesNoVoidFile) {
+  struct Case {
+    const char* what;
+    bool voidFileThere;
+  };
+  for (const Case& c : {Case{"a missing void file is created empty", false},
+                        Case{"an empty void file offers no void", true}}) {
+    Session s;
+    s.dir.WriteRecords("zetodata/nacl", kRockSaltCrystalFile);
+    if (c.voidFileThere) s.dir.WriteFile("zetovoid/nacl", "");
+    const auto result = RunProgram("kavo95", s.dir, Typed({"0", "nacl", "1", "3", kEnd}));
+    ASSERT_EQ(result.exitStatus, 0) << c.what << "\n" << result.err;
+    EXPECT_TRUE(std::filesystem::exists(s.dir.Path() / "zetovoid/nacl")) << c.what;
+    EXPECT_EQ(s.dir.ReadFile("zetovoid/nacl"), "") << c.what;
+    EXPECT_TRUE(HasBlock(result.OutLines(), Shown(kProjectionQuestion + kEndSection))) << c.what;
+    EXPECT_TRUE(HasBlock(s.dir.ReadRecords("kavoprnt/nacl"),
+                         ListedAtomsAndProjection({kNa, kCl, kV8cListed})))
+        << c.what;
+  }
+}
+
+TEST(Kavo95Session, TheFirst150VoidsAreOffered) {
+  Session s;
+  s.dir.WriteRecords("zetodata/nacl", kRockSaltCrystalFile);
+  Lines voidFile;
+  for (int n = 1; n <= 151; ++n) {
+    voidFile.push_back("V" + std::to_string(n));
+    voidFile.push_back("    .25000000    .25000000    .25000000");
+  }
+  s.dir.WriteRecords("zetovoid/nacl", voidFile);
+  const auto result = RunProgram(
+      "kavo95", s.dir, Typed(Lines{"0", "nacl", "1", "3"} + Lines(150, "0") + Lines{kEnd}));
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const Lines screen = result.OutLines();
+  EXPECT_EQ(CountOf(screen, Shown(kVoidQuestion)[0]), 150);
+  EXPECT_TRUE(
+      HasBlock(screen, Shown(Offer("V150          .25000   .25000   .25000") + kEndSection)));
+  EXPECT_EQ(s.dir.ReadRecords("zetovoid/nacl"), voidFile);
+}
+
+// The answers for one void polyhedron: the last neighbour, no omission, no plot.
+Lines PolyhedronAnswers(int lastNeighbour) {
+  return {"1", std::to_string(lastNeighbour), "0", "0"};
+}
+
+const Lines kV8cPolyhedron = {
+    Indented("Coordination polyhedron of atom V8c      at  .25000  .25000  .25000"),
+    "",
+    std::string(50, ' ') + " central  Dirichlet domain",
+    std::string(31, ' ') + "neighbour          distance  area  solid angle",
+    Indented(" 1 Cl         .00000   .00000   .50000    2.442   3.874   1.571  13"),
+    Indented(" 2 Cl         .00000   .50000   .00000    2.442   3.874   1.571  13"),
+    Indented(" 3 Cl         .50000   .00000   .00000    2.442   3.874   1.571  13"),
+    Indented(" 4 Cl         .50000   .50000   .50000    2.442   3.874   1.571  13"),
+    Indented(" 5 Na         .50000   .50000   .00000    2.442   3.874   1.571  13"),
+    Indented(" 6 Na         .50000   .00000   .50000    2.442   3.874   1.571  13"),
+    Indented(" 7 Na         .00000   .50000   .50000    2.442   3.874   1.571  13"),
+    Indented(" 8 Na         .00000   .00000   .00000    2.442   3.874   1.571  13"),
+};
+const Lines kV4bPolyhedron = {
+    Indented("Coordination polyhedron of atom V4b      at  .50000  .50000  .50000"),
+    "",
+    std::string(50, ' ') + " central  Dirichlet domain",
+    std::string(31, ' ') + "neighbour          distance  area  solid angle",
+    Indented(" 1 Na         .50000   .50000  1.00000    2.820   7.952   2.094  17"),
+    Indented(" 2 Na         .50000   .50000   .00000    2.820   7.952   2.094  17"),
+    Indented(" 3 Na         .50000  1.00000   .50000    2.820   7.952   2.094  17"),
+    Indented(" 4 Na         .50000   .00000   .50000    2.820   7.952   2.094  17"),
+    Indented(" 5 Na        1.00000   .50000   .50000    2.820   7.952   2.094  17"),
+    Indented(" 6 Na         .00000   .50000   .50000    2.820   7.952   2.094  17"),
+};
+
+// The 8c void of rock salt sits in a cube of 4 Na and 4 Cl at a sqrt(3)/4;
+// the 4b void, on the Cl site, in the octahedron of 6 Na at a/2 (its own Cl
+// is no neighbour). The 4b void is a corner of the 8c cube, the 8c void lies
+// outside the 4b octahedron.
+TEST(Kavo95Session, RockSaltVoidPolyhedraAndTheirMarks) {
+  const Lines v8c = {"'V8c' 0 8 .25 .25 .25 0"};
+  const Lines v4b = {"'V4b' 0 4 .5 .5 .5 0"};
+  const std::string markOfV4b =
+      std::string(19, ' ') + " inside coordination polyhedron of V8c        !!!!!";
+  struct Case {
+    const char* what;
+    Lines voidLines;
+    Lines answers;
+    bool marked;
+  };
+  const std::vector<Case> cases = {
+      {"the 8c cube first: the 4b void on its corner is marked", v8c + v4b,
+       Lines{"1", "0", "8", "0", "0"} + PolyhedronAnswers(6), true},
+      {"the 4b octahedron first: the 8c void is not inside", v4b + v8c,
+       Lines{"1", "0", "6", "0", "0"} + PolyhedronAnswers(8), false},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    const auto result = RunProgram(
+        "kavo95", s.dir,
+        Typed(Lines{"0"} + TypedRockSalt("nacl", c.voidLines) + c.answers + Lines{kEnd}));
+    ASSERT_EQ(result.exitStatus, 0) << c.what << "\n" << result.err;
+    const Lines screen = result.OutLines();
+    EXPECT_EQ(CountOf(screen, markOfV4b), c.marked ? 1 : 0) << c.what;
+    EXPECT_TRUE(HasBlock(screen, Shown({" V4b           .50000   .50000   .50000"}) +
+                                     (c.marked ? Lines{markOfV4b} : Lines{}) +
+                                     Shown(kVoidQuestion)))
+        << c.what;
+    // The puckering limit is asked at the first polyhedron of the pass only.
+    EXPECT_EQ(CountOf(screen, "Do you want to change the limiting value of .2 "), 1) << c.what;
+
+    const Lines listing = s.dir.ReadRecords("kavoprnt/nacl");
+    EXPECT_TRUE(HasBlock(listing, Lines{""} + kV8cPolyhedron)) << c.what;
+    EXPECT_TRUE(HasBlock(listing, Lines{""} + kV4bPolyhedron)) << c.what;
+    EXPECT_EQ(CountOf(listing, Indented("Volume of the coordination polyhedron  22.4")), 1)
+        << c.what;
+    EXPECT_EQ(CountOf(listing, Indented("Volume of the coordination polyhedron  29.9")), 1)
+        << c.what;
+    // Each void's section ends with two empty records: the listing ends so.
+    EXPECT_EQ(
+        Lines(listing.end() - 3, listing.end()),
+        (Lines{Indented("Volume of the coordination polyhedron") + (c.marked ? "  29.9" : "  22.4"),
+               "", ""}))
+        << c.what;
+  }
+}
+
+TEST(Kavo95Session, AStopEndsThePass) {
+  struct Case {
+    const char* what;
+    Lines atomLines;
+    Lines screen;  // shown after the answer that leads to the stop
+    Lines listed;  // the end of the listing
+  };
+  const std::vector<Case> cases = {
+      {"a multiplicity that the group does not give",
+       {"'Na' 1 8 0 0 0 1"},
+       {"", "", " STOP because number of atoms is wrong",
+        " Number of atoms generated by symmetry is                4",
+        " Number of atoms according to Wyckoff multiplicity is    8", " Press ENTER"},
+       {"", "", Indented("STOP because number of atoms is wrong"),
+        Indented("Number of atoms generated by symmetry is                4"),
+        Indented("Number of atoms according to Wyckoff multiplicity is    8"), "", "", ""}},
+      {"a 101st atom line; void lines and malformed lines count",
+       Lines(99, "'V' 0 8 .25 .25 .25 0") + Lines{"V 0 8 .25 .25 .25 0", "'Na' 1 4 0 0 0 1"},
+       {"", "", " STOP, because number of atoms per asymmetric unit is larger than 100",
+        " Press ENTER"},
+       {"", "", Indented(" STOP, because number of atoms per asymmetric unit is larger than 100")}},
+      {"a void without framework atoms: no tetrahedron; the later void is not offered",
+       {"'V1' 0 8 .25 .25 .25 0", "'V2' 0 4 .5 .5 .5 0", kEnd, "3", "1"},
+       {"", "", " STOP because no tetrahedron was found", " Press ENTER"},
+       {"", "", Indented("STOP because no tetrahedron was found")}},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    const Lines typed =
+        Lines{"0", "x", "0", "stops", "fm3m", "5 5 5 90 90 90"} + c.atomLines + Lines{"", kEnd};
+    const auto result = RunProgram("kavo95", s.dir, Typed(typed));
+    ASSERT_EQ(result.exitStatus, 0) << c.what << "\n" << result.err;
+    const Lines screen = result.OutLines();
+    EXPECT_TRUE(HasBlock(screen, Shown(c.screen + kEndSection))) << c.what;
+    EXPECT_EQ(CountOf(screen, " V2            .50000   .50000   .50000"), 0) << c.what;
+    const Lines listing = s.dir.ReadRecords("kavoprnt/x");
+    EXPECT_EQ(Lines(listing.end() - static_cast<long>(c.listed.size()), listing.end()), c.listed)
+        << c.what;
+  }
+}
+
+TEST(Kavo95Session, ARestartContinuesTheListingOfTheSameName) {
+  Session s;
+  for (const std::string name : {"nacl", "other"}) {
+    s.dir.WriteRecords("zetodata/" + name, kRockSaltCrystalFile);
+    s.dir.WriteRecords("zetovoid/" + name, {"V8c", " .25 .25 .25"});
+  }
+  // File mode, the a,b plane, the 8c void's polyhedron: the puckering limit
+  // is asked again in every pass.
+  const Lines pass = {"1", "3", "1", "0", "8", "0", "0"};
+  const auto result = RunProgram("kavo95", s.dir,
+                                 Typed(Lines{"0", "nacl"} + pass + Lines{"0", "NACL"} + pass +
+                                       Lines{"5", "other"} + pass + Lines{kEnd}));
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(CountOf(result.OutLines(), "Do you want to change the limiting value of .2 "), 3);
+  const Lines onePass = s.dir.ReadRecords("kavoprnt/other");
+  EXPECT_EQ(onePass[0], Indented("K A V O 9 5        Coordination of crystal voids."));
+  EXPECT_TRUE(HasBlock(onePass, kV8cPolyhedron));
+  // Two passes under one name (letter case ignored), each restart adding three
+  // empty records; the file of another name starts afresh.
+  const Lines restart = {"", "", ""};
+  EXPECT_EQ(s.dir.ReadRecords("kavoprnt/nacl"), onePass + restart + onePass + restart);
+  EXPECT_FALSE(std::filesystem::exists(s.dir.Path() / "kavoprnt/NACL"));
+}
+
+}  // namespace
