@@ -40,7 +40,7 @@ test: build build-asan
 
 run: build
 	@mkdir -p work && cd work && mkdir -p $(DATADIRS)
-	@cp -n data/rggen/* work/rggen/ 2>/dev/null || true
+	@cp -n data/rggen/rg* work/rggen/ 2>/dev/null || true
 	@for f in data/examples/*; do \
 	  [ -f "$$f" ] || continue; \
 	  case "$$f" in *.path) cp -n "$$f" work/ruvadata/$$(basename "$$f" .path);; \

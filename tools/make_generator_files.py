@@ -21,13 +21,15 @@ works only when its generators are chosen and ordered for that expansion.
 For every group this tool searches a sequence of at most five generators for
 which that expansion, run here exactly as the programs run it, gives as many
 operations as the point group has, all of distinct rotations, and which
-together with the centring vectors is gemmi's complete set of operations.
+together with the centring vectors is gemmi's complete set of operations;
+run again in the programs' double and single precision, it must give every
+translation close to its exact value.
 """
 
 import os
+import struct
 import sys
 from fractions import Fraction
-from math import gcd
 
 import gemmi
 
@@ -35,6 +37,8 @@ MAX_GENERATORS = 5
 LINE_END = "\r\n"
 SYMBOL_WIDTH = 20
 NAME_WIDTH = 8
+# How far a translation the programs compute may lie from its exact value.
+ROUNDED_TRANSLATION_TOLERANCE = 1e-6
 
 # The centring letters the programs know, with their vectors after the null
 # vector (R is the obverse setting).
@@ -97,71 +101,129 @@ def mat_mul(a, b):
                  for i in range(3))
 
 
-def mat_vec(a, v):
-    return tuple(sum(a[i][k] * v[k] for k in range(3)) for i in range(3))
-
-
-def vec_add(u, v):
-    return tuple(x + y for x, y in zip(u, v))
-
-
 def trace(a):
     return a[0][0] + a[1][1] + a[2][2]
 
 
 # ---------------------------------------------------------------- the programs' expansion
 
-def powers(generators):
+def to_single(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+class Arithmetic:
+    """The numbers an expansion is run in: `number` makes one from an
+    integer, `rounded` rounds the result of every operation, `eps_tra` is the
+    tolerance of the translation reduction."""
+
+    def __init__(self, number, rounded, eps_tra):
+        self.number, self.rounded, self.eps_tra = number, rounded, eps_tra
+
+
+EXACT = Arithmetic(Fraction, lambda x: x, 0)
+# The atom program and the path animation hold translations in double, the
+# void program in single precision, each with its own reduction tolerance.
+PROGRAM_ARITHMETICS = [
+    Arithmetic(float, lambda x: x, 1e-15),
+    Arithmetic(lambda n: to_single(float(n)), to_single, 1e-7),
+]
+
+
+def powers(generators, arith):
     """The powers each generator contributes: its first power, and its square
-    unless the square's matrix is the identity or an earlier generator's."""
+    unless the square's matrix is the identity or an earlier generator's.
+    Translations are N/D in `arith`; the square's is t + R t."""
     result = []
     for g, (rot, tra) in enumerate(generators):
+        t = tuple(arith.rounded(arith.number(x.numerator) / arith.number(x.denominator))
+                  for x in map(Fraction, tra))
         square = mat_mul(rot, rot)
-        square_tra = vec_add(tra, mat_vec(rot, tra))
+        rt = apply(rot, t, arith)
+        square_t = tuple(arith.rounded(t[i] + rt[i]) for i in range(3))
         once = trace(square) == 3 or any(square == generators[h][0] for h in range(g))
-        result.append([(rot, tra)] if once else [(rot, tra), (square, square_tra)])
+        result.append([(rot, t)] if once else [(rot, t), (square, square_t)])
     return result
 
 
-def expand(generators):
-    """The operations in the programs' order, translations reduced the way the
-    programs reduce them (the remainder with the sign of t, negative ones + 1)."""
-    operations = [(IDENTITY, (Fraction(0),) * 3)]
-    for generator_powers in powers(generators):
+def apply(rot, t, arith):
+    """R t, each component as the three products summed in order."""
+    r = arith.rounded
+    return tuple(r(r(r(rot[i][0] * t[0]) + r(rot[i][1] * t[1])) + r(rot[i][2] * t[2]))
+                 for i in range(3))
+
+
+def expand(generators, arith=EXACT):
+    """The operations in the programs' order: each generator's powers applied
+    after every operation held before it, no duplicate test; then the
+    translations reduced."""
+    operations = [(IDENTITY, (arith.number(0),) * 3)]
+    for generator_powers in powers(generators, arith):
         held = len(operations)
-        for rot, tra in generator_powers:
+        for rot, t in generator_powers:
             for m in range(held):
-                op_rot, op_tra = operations[m]
-                operations.append((mat_mul(rot, op_rot), vec_add(mat_vec(rot, op_tra), tra)))
-    return [(rot, tuple(reduce_translation(t) for t in tra)) for rot, tra in operations]
+                op_rot, op_t = operations[m]
+                moved = apply(rot, op_t, arith)
+                operations.append((mat_mul(rot, op_rot),
+                                   tuple(arith.rounded(moved[i] + t[i]) for i in range(3))))
+    return [(rot, tuple(reduce_translation(x, arith) for x in t)) for rot, t in operations]
 
 
-def reduce_translation(t):
-    remainder = t - int(t)  # int() truncates towards zero, like the programs
-    return remainder + 1 if remainder < 0 else remainder
+def expand_rotations(generators):
+    """The rotations of `expand`, in the same order, without the translations
+    (the search looks at these first, the exact check at everything)."""
+    rotations = [IDENTITY]
+    for generator_powers in powers(generators, EXACT):
+        held = len(rotations)
+        for rot, _ in generator_powers:
+            rotations += [mat_mul(rot, rotations[m]) for m in range(held)]
+    return rotations
+
+
+def reduce_translation(t, arith):
+    """The remainder with the sign of t (int() truncates towards zero), 0 when
+    below the tolerance, negative ones + 1; no upper test."""
+    remainder = arith.rounded(t - int(t))
+    if abs(remainder) < arith.eps_tra:
+        return arith.number(0)
+    return arith.rounded(remainder + 1) if remainder < 0 else remainder
 
 
 def works(generators, order, full_set, centring):
-    """True when the expansion of `generators` builds exactly gemmi's group."""
+    """True when the expansion of `generators` builds exactly gemmi's group,
+    and the programs' rounded arithmetic gives every translation close to its
+    exact value (none left just below 1 where the exact one is 0)."""
     operations = expand(generators)
     if len(operations) != order:
         return False
     if len({rot for rot, _ in operations}) != order:
         return False
-    built = {(rot, reduce_mod1(vec_add(tra, cen))) for rot, tra in operations for cen in centring}
-    return built == full_set
+    built = {(rot, reduce_mod1(vector_sum(tra, cen))) for rot, tra in operations
+             for cen in centring}
+    if built != full_set:
+        return False
+    for arith in PROGRAM_ARITHMETICS:
+        for (_, exact), (_, rounded) in zip(operations, expand(generators, arith)):
+            if any(abs(float(e) - r) > ROUNDED_TRANSLATION_TOLERANCE
+                   for e, r in zip(exact, rounded)):
+                return False
+    return True
+
+
+def vector_sum(u, v):
+    return tuple(x + y for x, y in zip(u, v))
 
 
 # ---------------------------------------------------------------- generator search
 
 def candidate_order(candidate):
-    """Proper rotations before improper ones, then higher-order axes first, so
-    that the files read like the usual generator lists."""
+    """Proper rotations before improper ones, and lower-order axes first: the
+    order of the usual generator lists (twofold axes, then the threefold,
+    then a fourfold whose square is already there, the inversion last)."""
     rot, _ = candidate
     det = (rot[0][0] * (rot[1][1] * rot[2][2] - rot[1][2] * rot[2][1])
            - rot[0][1] * (rot[1][0] * rot[2][2] - rot[1][2] * rot[2][0])
            + rot[0][2] * (rot[1][0] * rot[2][1] - rot[1][1] * rot[2][0]))
-    return (det < 0, -rotation_order(rot))
+    return (det < 0, rotation_order(rot))
 
 
 def rotation_order(rot):
@@ -201,7 +263,7 @@ def search_generators(candidates, order, full_set, centring):
             if candidate[0] in rotations:
                 continue
             trial = chosen + [candidate]
-            trial_rotations = [rot for rot, _ in expand(trial)]
+            trial_rotations = expand_rotations(trial)
             distinct = set(trial_rotations)
             if (len(distinct) != len(trial_rotations) or order % len(distinct) != 0
                     or not rotations_closed(distinct)):
@@ -236,8 +298,7 @@ def find_generators(sg):
 def fraction_fields(t):
     """Numerator and denominator in smallest terms; 0 is written 0 1."""
     t = Fraction(t)
-    divisor = gcd(t.numerator, t.denominator)
-    return t.numerator // divisor, t.denominator // divisor
+    return t.numerator, t.denominator
 
 
 def generator_record(rot, tra):

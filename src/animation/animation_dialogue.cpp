@@ -1,0 +1,109 @@
+#include "animation/animation_dialogue.hpp"
+
+#include <cmath>
+#include <cstdint>
+
+#include "crystal/projection.hpp"
+#include "textio/free_format.hpp"
+#include "textio/records.hpp"
+
+namespace animation {
+
+using crystal::Flow;
+using textio::Handling;
+using textio::ReadStatus;
+
+namespace {
+
+constexpr std::int32_t kInclined = 2;
+
+void AskKindOfProjection(const AnimationIo& io, DialogueSettings& dialogue) {
+  textio::WriteEmptyRecords(io.screen, 2);
+  io.screen.WriteRecord(" Kind of projection ?");
+  io.screen.WriteRecord("    1 = orthogonal");
+  io.screen.WriteRecord("    2 = inclined");
+  textio::ReadFreeFormat(io.keyboard, {&dialogue.KPROJ}, Handling::None);
+}
+
+// 0 keeps the shears; any other answer asks for new parameters.
+bool AskWhetherToChangeParameters(const AnimationIo& io) {
+  textio::WriteEmptyRecords(io.screen, 1);
+  io.screen.WriteRecord(" Do you want to change projection parameters ?");
+  io.screen.WriteRecord("    0 = no");
+  io.screen.WriteRecord("    1 = yes");
+  std::int32_t answer = 0;
+  textio::ReadFreeFormat(io.keyboard, {&answer}, Handling::None);
+  return answer != 0;
+}
+
+// The texts name the built-in parameters, whatever the shears hold.
+void AskProjectionParameters(const AnimationIo& io, RunState& run) {
+  io.screen.WriteRecord(" Default values of the parameters for inclined projection of polyhedra :");
+  io.screen.WriteRecord("    projection angle    30 degrees,");
+  io.screen.WriteRecord("    reduction factor    0.3 .");
+  io.screen.WriteRecord(" Give new values.");
+  textio::ReadFreeFormat(io.keyboard, {&run.PANGLE, &run.PFACT}, Handling::None);
+  run.SHEARX[1] = std::sin(run.PANGLE * run.DEG2RAD) * run.PFACT;
+  run.SHEARY[1] = -std::cos(run.PANGLE * run.DEG2RAD) * run.PFACT;
+}
+
+void ChooseKindOfProjection(AnimationProgram& program) {
+  AskKindOfProjection(program.io, program.dialogue);
+  if (program.dialogue.KPROJ != kInclined) return;
+  if (AskWhetherToChangeParameters(program.io)) AskProjectionParameters(program.io, program.run);
+}
+
+Flow AskScale(const AnimationIo& io, DialogueSettings& dialogue) {
+  textio::WriteEmptyRecords(io.screen, 1);
+  io.screen.WriteRecord(" Give scale factor [cm/Angstrom]");
+  const ReadStatus status =
+      textio::ReadFreeFormat(io.keyboard, {&dialogue.SCALE}, Handling::EndOfInput);
+  return status == ReadStatus::EndOfInput ? Flow::EndSection : Flow::Next;
+}
+
+void AskContinuation(const AnimationIo& io, DialogueSettings& dialogue) {
+  textio::WriteEmptyRecords(io.screen, 1);
+  io.screen.WriteRecord(" Continuation :");
+  io.screen.WriteRecord("     0 = automatically");
+  io.screen.WriteRecord("     1 = step by step");
+  textio::ReadFreeFormat(io.keyboard, {&dialogue.ICONT}, Handling::None);
+}
+
+// 0 keeps the delay in force; any other value, a negative one too, replaces it.
+void AskDelay(const AnimationIo& io, RunState& run) {
+  textio::WriteEmptyRecords(io.screen, 1);
+  io.screen.WriteRecord(" Each drawing is stopped for a minimal amount of time.");
+  textio::Record()
+      .Text(" The current value for this guaranteed delay is ")
+      .Integer(run.IDELAY, 4)
+      .Text(" hundredth of a second. Give")
+      .WriteTo(io.screen);
+  io.screen.WriteRecord("      0           if you want to keep it,");
+  io.screen.WriteRecord("      new value   if you want to change.");
+  std::int32_t delay = 0;
+  textio::ReadFreeFormat(io.keyboard, {&delay}, Handling::None);
+  if (delay != 0) run.IDELAY = delay;
+}
+
+void ChooseContinuation(AnimationProgram& program) {
+  AskContinuation(program.io, program.dialogue);
+  if (program.dialogue.ICONT == 0) AskDelay(program.io, program.run);
+}
+
+}  // namespace
+
+int ShearIndex(std::int32_t kproj) { return kproj == kInclined ? 1 : 0; }
+
+Flow RunDialogue(AnimationProgram& program) {
+  DialogueSettings& dialogue = program.dialogue;
+  if (crystal::AskPlaneOfProjection(program.io.keyboard, program.io.screen, dialogue.U,
+                                    dialogue.V) == Flow::EndSection) {
+    return Flow::EndSection;
+  }
+  ChooseKindOfProjection(program);
+  if (AskScale(program.io, dialogue) == Flow::EndSection) return Flow::EndSection;
+  ChooseContinuation(program);
+  return Flow::Next;
+}
+
+}  // namespace animation
