@@ -15,6 +15,9 @@ Real PlaneDistance(PlaneType type, Real d, Real r1, Real r2) {
     case PlaneType::Carter:
       return d / Real(2) + (r1 - r2) / Real(2);
     case PlaneType::Hoppe:
+      // Two radii that add up to nothing (both zero) divide by zero; such
+      // atoms are of equal size, and equal radii place the plane at d/2.
+      if (r1 + r2 == Real(0)) break;
       return d * r1 / (r1 + r2);
     case PlaneType::Bisecting:
       break;
@@ -30,7 +33,7 @@ void InsertNeighbour(NeighbourList<Real>& list, Real distance, Real planeDistanc
     if (list.nnb == MAXNB) return;
   } else {
     at = 0;
-    while (!(list.hnb[at] > planeDistance)) ++at;
+    while (at < list.nnb && !(list.hnb[at] > planeDistance)) ++at;
     // Entries at..nnb-1 move up one slot; in a full list the last one lands
     // in the spare slot MAXNB and falls out.
     for (int j = list.nnb; j > at; --j) {

@@ -141,8 +141,11 @@ TEST(NeighbourSearch, PlaneTypesPlaceThePlaneByTheRadii) {
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(crystal::PlaneDistance(c.type, 2.0, 0.6, 0.2), c.h) << int(c.type);
     EXPECT_DOUBLE_EQ(crystal::PlaneDistance(c.type, 2.0, 0.4, 0.4), 1.0) << int(c.type);
+    // Atoms without radius are of equal size too (no division by zero).
+    EXPECT_DOUBLE_EQ(crystal::PlaneDistance(c.type, 2.0, 0.0, 0.0), 1.0) << int(c.type);
   }
 }
+
 
 TEST(NeighbourSearch, RadiiWithoutSlotsAreRefused) {
   auto s = MakeP1<double>({1, 1, 1}, {{"A", 0, 0, 0}});
@@ -214,6 +217,15 @@ TEST(NeighbourInsertion, FullListDropsAnEqualCandidateAndAdmitsASmallerOne) {
   EXPECT_EQ(list.nbat[0], 903);
   EXPECT_EQ(list.nbat[199], 198);
   EXPECT_EQ(list.hmax, 199.0);
+}
+
+TEST(NeighbourInsertion, ACandidateWithoutPlaneDistanceStaysInsideTheTable) {
+  NeighbourList<double> list;
+  InsertAll(list, {{1, 1}, {2, 2}});
+  InsertAll(list, {{std::nan(""), 3}});
+  EXPECT_EQ(list.nnb, 3);
+  EXPECT_EQ(list.nbat[0], 1);
+  EXPECT_EQ(list.nbat[1], 2);
 }
 
 TEST(PlaneVertex, ExchangingTwoPlanesTurnsTheSignButNotThePoint) {
