@@ -276,7 +276,7 @@ TEST(Ruvagen, ExampleFilesAreReproduced) {
       {"t_cf", "ruvagen2", {"T -> cF, c from 1.5 to 2.5 in 20 steps", "1.5", "2.5", "20"}},
       {"j_i12i",
        "ruvagen3",
-       {"J -> I12i, y from 0.25 to 0.375 in 20 steps", "0.25", "0.375", "20"}},
+       {"J -> I12i, y from 0.25 to 0.37 in 20 steps", "0.25", "0.37", "20"}},
       {"sodalite", "ruvagen4", {"sodalite, z from 0 to 0.2 in 20 steps", "0", "0.2", "20"}},
       {"thsi2", "ruvagen5", {"ThSi2, z from 0.08 to 0.125 in 20 steps", "0.08", "0.125", "20"}},
   };
