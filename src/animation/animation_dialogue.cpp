@@ -1,9 +1,9 @@
 #include "animation/animation_dialogue.hpp"
 
-#include <cmath>
 #include <cstdint>
 
 #include "crystal/projection.hpp"
+#include "crystal/run_dialogue.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 
@@ -36,15 +36,12 @@ bool AskWhetherToChangeParameters(const AnimationIo& io) {
   return answer != 0;
 }
 
-// The texts name the built-in parameters, whatever the shears hold.
+// The shears of the inclined projection from the user's angle and factor.
 void AskProjectionParameters(const AnimationIo& io, RunState& run) {
-  io.screen.WriteRecord(" Default values of the parameters for inclined projection of polyhedra :");
-  io.screen.WriteRecord("    projection angle    30 degrees,");
-  io.screen.WriteRecord("    reduction factor    0.3 .");
-  io.screen.WriteRecord(" Give new values.");
-  textio::ReadFreeFormat(io.keyboard, {&run.PANGLE, &run.PFACT}, Handling::None);
-  run.SHEARX[1] = std::sin(run.PANGLE * run.DEG2RAD) * run.PFACT;
-  run.SHEARY[1] = -std::cos(run.PANGLE * run.DEG2RAD) * run.PFACT;
+  const crystal::ProjectionShears<double> shears =
+      crystal::AskProjectionParameters(io.keyboard, io.screen, run.DEG2RAD, run.PANGLE, run.PFACT);
+  run.SHEARX[1] = shears.x;
+  run.SHEARY[1] = shears.y;
 }
 
 void ChooseKindOfProjection(AnimationProgram& program) {

@@ -17,6 +17,7 @@
 #include "crystal/face_table.hpp"
 #include "crystal/metric.hpp"
 #include "crystal/projection.hpp"
+#include "crystal/run_dialogue.hpp"
 #include "crystal/structure.hpp"
 #include "crystal/symmetry.hpp"
 #include "platform/screen.hpp"
@@ -32,20 +33,8 @@ struct ProgramIo {
   platform::Screen* graphics = nullptr;  // the drawings; none when not set up
 };
 
-// Set once, kept over all passes.
-struct RunState {
-  double PI = 0;
-  double DEG2RAD = 0;
-  // The answers to the projection-parameter question; 0 until answered, so a
-  // value left out of the answer counts 0.
-  double PANGLE = 0;
-  double PFACT = 0;
-  // The shears of the inclined projection.
-  double PROJX = 0.15;
-  double PROJY = -0.2598;
-  // The solid-angle limit: typed in percent of the full sphere, kept in
-  // steradian after the control parameters.
-  float OMLIM = 0.5f;
+// Set once, kept over all passes: the control parameters and the ListingFile.
+struct RunState : crystal::ControlParameters<double> {
   // The ListingFile stays open through the end section; a pass under the
   // same name (letter case ignored) continues it.
   platform::TextFile listing;

@@ -1,19 +1,16 @@
 #include "atoms/driver_pass.hpp"
 
-#include <cstdint>
+#include <string_view>
 
-#include "textio/free_format.hpp"
-#include "textio/records.hpp"
+#include "crystal/pass_files.hpp"
 
 namespace atoms {
 
 using crystal::Flow;
-using textio::Handling;
-using textio::ReadStatus;
 
 namespace {
 
-constexpr std::size_t kNameLength = 8;
+constexpr std::string_view kListingDirectory = "zetoprnt\\";
 
 using PassStep = Flow (*)(AtomProgram&);
 
@@ -42,33 +39,18 @@ void RestartTables(AtomProgram& program) {
 }
 
 Flow AskFileName(AtomProgram& program) {
-  textio::WriteEmptyRecords(program.io.screen, 1);
-  program.io.screen.WriteRecord(" Name of data files ?");
-  const ReadStatus status =
-      textio::ReadText(program.io.keyboard, kNameLength, program.pass.FNAME, Handling::EndOfInput);
-  return status == ReadStatus::EndOfInput ? Flow::EndSection : Flow::Next;
+  return crystal::AskFileName(program.io.keyboard, program.io.screen, program.pass.FNAME);
 }
 
 Flow OpenListingFile(AtomProgram& program) {
-  RunState& run = program.run;
-  if (run.listing.IsOpen() && platform::SameFileName(run.listingName, program.pass.FNAME)) {
-    return Flow::Next;
-  }
-  run.listing.Close();
-  run.listing.Open("zetoprnt\\", program.pass.FNAME);
-  run.listingName = program.pass.FNAME;
+  crystal::OpenListingFile(program.run.listing, program.run.listingName, kListingDirectory,
+                           program.pass.FNAME);
   return Flow::Next;
 }
 
 Flow AskInputMode(AtomProgram& program) {
-  textio::RecordSink& screen = program.io.screen;
-  textio::WriteEmptyRecords(screen, 1);
-  screen.WriteRecord(" Input from keyboard (0)");
-  screen.WriteRecord("    or from file     (1) ?");
-  std::int32_t answer = 0;
-  textio::ReadFreeFormat(program.io.keyboard, {&answer}, Handling::None);
-  program.pass.KEYIN = answer == 0;
-  program.pass.crystalFile.Open("zetodata\\", program.pass.FNAME);
+  crystal::AskInputMode(program.io.keyboard, program.io.screen, program.pass.FNAME,
+                        program.pass.KEYIN, program.pass.crystalFile);
   return Flow::Next;
 }
 

@@ -3,27 +3,22 @@
 // space group, lattice constants, atom records and plane type. In keyboard
 // mode every answer goes to the crystal file as it is given; in file mode the
 // crystal file is read instead. Each step reports whether the pass goes on.
+// All steps but the plane type are the shared ones of the structure dialogue,
+// with the atom program's settings, listing header and radii in the internal
+// length unit.
 #include <string>
 
 #include "crystal/flow.hpp"
 #include "crystal/metric.hpp"
-#include "crystal/stops.hpp"
 #include "crystal/structure.hpp"
+#include "crystal/structure_dialogue.hpp"
 #include "crystal/symmetry.hpp"
-#include "platform/text_file.hpp"
-#include "textio/record_stream.hpp"
 
 namespace atoms {
 
-// The streams of the structure input; the driver opens the files.
-struct StructureInputIo {
-  textio::RecordSource& keyboard;
-  textio::RecordSink& screen;
-  textio::RecordSink& listing;
-  platform::TextFile& crystalFile;  // written in keyboard mode, read in file mode
-  platform::TextFile& voidFile;     // receives the cations
-  bool keyin;                       // keyboard mode
-};
+// The streams of the structure input; the driver opens the files. The void
+// file receives the cations.
+using StructureInputIo = crystal::StructureInputIo;
 
 // Title and listing header. End of input at the keyboard gives EndSection.
 crystal::Flow ReadTitle(const StructureInputIo& io, std::string& title);
@@ -41,11 +36,7 @@ crystal::Flow ReadLatticeConstants(const StructureInputIo& io,
                                    crystal::MetricBlock<double>& metric);
 
 // What ended the atom list when it did not end normally.
-struct AtomInputStop {
-  crystal::StopKind kind = crystal::StopKind::None;
-  int generated = 0;  // the two counts of the wrong-count stop
-  int expected = 0;
-};
+using AtomInputStop = crystal::AtomInputStop;
 
 // The atom records: cations to the void file, framework atoms reduced,
 // listed, stored and expanded into the cell (emptied first) with the

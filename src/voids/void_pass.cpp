@@ -1,87 +1,90 @@
 #include "voids/void_pass.hpp"
 
-#include <cstdint>
+#include <string_view>
 
+#include "crystal/crystal_file.hpp"
+#include "crystal/pass_files.hpp"
 #include "crystal/projection.hpp"
 #include "crystal/settings.hpp"
 #include "crystal/stops.hpp"
-#include "textio/free_format.hpp"
-#include "textio/records.hpp"
+#include "crystal/structure_dialogue.hpp"
 #include "voids/void_offers.hpp"
-#include "voids/void_structure_input.hpp"
 
 namespace voids {
 
 using crystal::Flow;
-using textio::Handling;
-using textio::ReadStatus;
 
 namespace {
 
-constexpr std::size_t kNameLength = 8;
+constexpr std::string_view kListingDirectory = "kavoprnt\\";
+
+// Our credit text after the spaced program name; 30 characters, so that they
+// fill the listing header.
+constexpr std::string_view kProgramName = "K A V O 9 5";
+constexpr std::string_view kCredit = "Coordination of crystal voids.";
+static_assert(crystal::FillsListingHeader(kProgramName, kCredit));
+
+// The structure input in single precision. In keyboard mode the typed voids
+// go to the void file; in file mode nothing is written.
+constexpr crystal::StructureInputVariant<float> kStructureInput{
+    .settings = crystal::kVoidProgram,
+    .spacedName = kProgramName,
+    .credit = kCredit,
+    .radiiInLengthUnit = false,
+    .voidsOfFileInputWritten = false,
+    .writeEndOfAtomList = &crystal::WriteVoidProgramEndRecords,
+};
 
 using PassStep = Flow (*)(VoidProgram&);
 
-StructureInputIo StructureIo(VoidProgram& program) {
+crystal::StructureInputIo StructureIo(VoidProgram& program) {
   return {program.io.keyboard,      program.io.screen,     program.run.listing,
           program.pass.crystalFile, program.pass.voidFile, program.pass.KEYIN};
 }
 
 // " Name of data files ?": end of input goes to the end section.
 Flow AskFileName(VoidProgram& program) {
-  textio::WriteEmptyRecords(program.io.screen, 1);
-  program.io.screen.WriteRecord(" Name of data files ?");
-  const ReadStatus status =
-      textio::ReadText(program.io.keyboard, kNameLength, program.pass.FNAME, Handling::EndOfInput);
-  return status == ReadStatus::EndOfInput ? Flow::EndSection : Flow::Next;
+  return crystal::AskFileName(program.io.keyboard, program.io.screen, program.pass.FNAME);
 }
 
 // The ListingFile "kavoprnt\" + FNAME: continued when it is still open under
 // the same name, else the open one is closed and this one opened.
 Flow OpenListingFile(VoidProgram& program) {
-  RunState& run = program.run;
-  if (run.listing.IsOpen() && platform::SameFileName(run.listingName, program.pass.FNAME)) {
-    return Flow::Next;
-  }
-  run.listing.Close();
-  run.listing.Open("kavoprnt\\", program.pass.FNAME);
-  run.listingName = program.pass.FNAME;
+  crystal::OpenListingFile(program.run.listing, program.run.listingName, kListingDirectory,
+                           program.pass.FNAME);
   return Flow::Next;
 }
 
 // Keyboard (0) or file (any other number) input; opens the CrystalFile.
 Flow AskInputMode(VoidProgram& program) {
-  textio::RecordSink& screen = program.io.screen;
-  textio::WriteEmptyRecords(screen, 1);
-  screen.WriteRecord(" Input from keyboard (0)");
-  screen.WriteRecord("    or from file     (1) ?");
-  std::int32_t answer = 0;
-  textio::ReadFreeFormat(program.io.keyboard, {&answer}, Handling::None);
-  program.pass.KEYIN = answer == 0;
-  program.pass.crystalFile.Open("zetodata\\", program.pass.FNAME);
+  crystal::AskInputMode(program.io.keyboard, program.io.screen, program.pass.FNAME,
+                        program.pass.KEYIN, program.pass.crystalFile);
   return Flow::Next;
 }
 
 Flow ReadTitleStep(VoidProgram& program) {
-  return ReadTitle(StructureIo(program), program.pass.TITLE);
+  return crystal::ReadTitle(StructureIo(program), kStructureInput, program.pass.TITLE);
 }
 
 Flow ReadSpaceGroupStep(VoidProgram& program) {
-  return ReadStructureSpaceGroup(StructureIo(program), program.tables.group);
+  return crystal::ReadStructureSpaceGroup(StructureIo(program), kStructureInput,
+                                          program.tables.group);
 }
 
 Flow ReadLatticeStep(VoidProgram& program) {
-  return ReadLatticeConstants(StructureIo(program), program.tables.lattice, program.tables.metric);
+  return crystal::ReadLatticeConstants(StructureIo(program), kStructureInput,
+                                       program.tables.lattice, program.tables.metric);
 }
 
 // The atom lines; the VoidFile "zetovoid\" + FNAME is opened before the
 // first of them (created empty when it does not exist).
 Flow ReadAtomLinesStep(VoidProgram& program) {
   VoidTables& t = program.tables;
-  const StructureInputIo io = StructureIo(program);
-  StartAtomList(io, t.unit, t.cell);
+  const crystal::StructureInputIo io = StructureIo(program);
+  crystal::StartAtomList(io, t.unit, t.cell);
   program.pass.voidFile.Open("zetovoid\\", program.pass.FNAME);
-  const AtomInputStop stop = ReadAtomLines(io, t.group, t.unit, t.cell);
+  const crystal::AtomInputStop stop =
+      crystal::ReadAtomLines(io, kStructureInput, t.group, t.metric, t.unit, t.cell);
   if (stop.kind == crystal::StopKind::None) return Flow::Next;
   crystal::ShowStop(
       stop.kind,

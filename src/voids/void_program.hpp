@@ -14,6 +14,7 @@
 #include "crystal/face_table.hpp"
 #include "crystal/metric.hpp"
 #include "crystal/projection.hpp"
+#include "crystal/run_dialogue.hpp"
 #include "crystal/structure.hpp"
 #include "crystal/symmetry.hpp"
 #include "platform/text_file.hpp"
@@ -33,20 +34,8 @@ struct ProgramIo {
   platform::Screen& graphics;
 };
 
-// Set once, kept over all passes.
-struct RunState {
-  float PI = 0;
-  float DEG2RAD = 0;
-  // The answers to the projection-parameter question; 0 until answered, so a
-  // value left out of the answer counts 0.
-  float PANGLE = 0;
-  float PFACT = 0;
-  // The shears of the inclined projection.
-  float PROJX = 0.15f;
-  float PROJY = -0.2598f;
-  // The solid-angle limit: typed in percent of the full sphere, kept in
-  // steradian after the control parameters.
-  float OMLIM = 0.5f;
+// Set once, kept over all passes: the control parameters and the ListingFile.
+struct RunState : crystal::ControlParameters<float> {
   // The ListingFile stays open through the end section; a pass under the
   // same name (letter case ignored) continues it.
   platform::TextFile listing;
