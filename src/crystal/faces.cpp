@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "crystal/face_order.hpp"
 #include "crystal/neighbours.hpp"
 #include "textio/failure.hpp"
 
@@ -141,42 +142,12 @@ bool FootPointOutside(const NeighbourList<Real>& list, int nlist, int i, Real ep
 template <typename Real>
 void OrderFaceVertices(const NeighbourList<Real>& list, const DomainVertexTable<Real>& vertices,
                        FaceList<Real>& faces, int face, int neighbour) {
-  const DomainVertexTable<Real>& v = vertices;
-  auto& fv = faces.fv[face];
-  auto& fang = faces.fang;
-  const int n = list.nvp[neighbour];
-  const Real px = list.px[neighbour], py = list.py[neighbour], pz = list.pz[neighbour];
-  const int v1 = fv[0];
-  const Real r1x = v.vx[fv[1]] - v.vx[v1];
-  const Real r1y = v.vy[fv[1]] - v.vy[v1];
-  const Real r1z = v.vz[fv[1]] - v.vz[v1];
-  const Real r1 = std::sqrt(r1x * r1x + r1y * r1y + r1z * r1z);
-  fang[1] = 0;
-  for (int k = 2; k < n; ++k) {
-    const Real rx = v.vx[fv[k]] - v.vx[v1];
-    const Real ry = v.vy[fv[k]] - v.vy[v1];
-    const Real rz = v.vz[fv[k]] - v.vz[v1];
-    const Real rk = std::sqrt(rx * rx + ry * ry + rz * rz);
-    fang[k] = ClampedAcos((r1x * rx + r1y * ry + r1z * rz) / (rk * r1));
-    const Real cx = r1y * rz - r1z * ry;
-    const Real cy = r1z * rx - r1x * rz;
-    const Real cz = r1x * ry - r1y * rx;
-    if (cx * px + cy * py + cz * pz < 0) fang[k] = -fang[k];
-  }
-  // Selection sort of positions 2..n-1 (position 1 stays); of equal angles
-  // the one met first wins.
-  for (int k = 1; k < n - 1; ++k) {
-    Real smallest = Real(4.0);
-    int at = k;
-    for (int j = k; j < n; ++j) {
-      if (fang[j] < smallest) {
-        smallest = fang[j];
-        at = j;
-      }
-    }
-    std::swap(fang[k], fang[at]);
-    std::swap(fv[k], fv[at]);
-  }
+  const Cartesian<Real> normal{list.px[neighbour], list.py[neighbour], list.pz[neighbour]};
+  const auto point = [&vertices](int v) {
+    return Cartesian<Real>{vertices.vx[v], vertices.vy[v], vertices.vz[v]};
+  };
+  OrderFaceCycle<Real>(std::span<int>(faces.fv[face]), list.nvp[neighbour], normal, point,
+                       std::span<Real>(faces.fang));
 }
 
 template <typename Real>
