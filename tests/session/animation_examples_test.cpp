@@ -11,16 +11,11 @@
 
 namespace {
 
+using testing_support::FileContent;
+
 namespace fs = std::filesystem;
 using testing_support::RunProgram;
 using testing_support::WorkDir;
-
-std::string FileContent(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 TEST(RuvazetoExamples, EveryExamplePathRunsToItsEnd) {
   const fs::path examples = fs::path(SOURCE_DIR) / "data" / "examples";

@@ -15,6 +15,10 @@
 
 namespace {
 
+using testing_support::Shown;
+using testing_support::operator+;
+using testing_support::kEnd;
+
 using testing_support::RunProgram;
 using testing_support::Typed;
 using testing_support::WorkDir;
@@ -35,23 +39,9 @@ class FontCacheLeaksIgnored : public ::testing::Environment {
 const auto* const kFontCacheLeaksIgnored =
     ::testing::AddGlobalTestEnvironment(new FontCacheLeaksIgnored);
 
-const std::string kEnd = "\x1a";  // Ctrl+Z: end of input at the keyboard
 // Any line ends an ENTER wait; one that is no number cannot pass for an
 // answer to the end menu either.
 const std::string kOk = "ok";
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// What the screen shows for these records when standard output is a pipe:
-// one line per record, its control character dropped.
-Lines Shown(const Lines& records) {
-  Lines lines;
-  for (const auto& r : records) lines.push_back(r.empty() ? "" : r.substr(1));
-  return lines;
-}
 
 std::string Padded(const std::string& text, std::size_t width) {
   return text + std::string(width - text.size(), ' ');

@@ -18,6 +18,10 @@
 
 namespace {
 
+using testing_support::operator+;
+using testing_support::HasBlock;
+using testing_support::kEnd;
+
 namespace fs = std::filesystem;
 using testing_support::RunProgram;
 using testing_support::RunResult;
@@ -26,13 +30,7 @@ using testing_support::WorkDir;
 using Lines = std::vector<std::string>;
 using Position = std::array<double, 3>;
 
-const std::string kEnd = "\x1a";  // Ctrl+Z: end of input at the keyboard
 const double kPi = std::acos(-1.0);
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 std::string Indented(const std::string& text) { return std::string(10, ' ') + text; }
 
@@ -65,10 +63,6 @@ bool StartsAfterBlanks(const std::string& record, const std::string& text) {
 
 long CountOf(const Lines& lines, const std::string& line) {
   return std::count(lines.begin(), lines.end(), line);
-}
-
-bool HasBlock(const Lines& lines, const Lines& block) {
-  return std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end();
 }
 
 // Records from `from` up to the first one (after it) that is `end`.

@@ -16,19 +16,16 @@
 
 namespace {
 
+using testing_support::operator+;
+using testing_support::HasBlock;
+using testing_support::kEnd;
+
 namespace fs = std::filesystem;
 using testing_support::RunProgram;
 using testing_support::RunResult;
 using testing_support::Typed;
 using testing_support::WorkDir;
 using Lines = std::vector<std::string>;
-
-const std::string kEnd = "\x1a";  // Ctrl+Z: end of input at the keyboard
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 std::string Indented(const std::string& text) { return std::string(10, ' ') + text; }
 
@@ -52,10 +49,6 @@ std::string Fixed(double value, std::size_t width, int decimals) {
   if (text.rfind("0.", 0) == 0) text.erase(0, 1);
   if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
   return PadLeft(text, width);
-}
-
-bool HasBlock(const Lines& lines, const Lines& block) {
-  return std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end();
 }
 
 bool Contains(const Lines& lines, const std::string& line) {

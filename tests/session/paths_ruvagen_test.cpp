@@ -16,25 +16,15 @@
 
 namespace {
 
+using testing_support::operator+;
+using testing_support::FileContent;
+using testing_support::kEnd;
+
 using testing_support::InDirectory;
 using testing_support::RunProgram;
 using testing_support::Typed;
 using testing_support::WorkDir;
 using Lines = std::vector<std::string>;
-
-const std::string kEnd = "\x1a";  // Ctrl+Z: end of input at the keyboard
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string FileContent(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 // The records of a generator's PathFile header.
 Lines Header(const std::string& title, const std::string& group, const std::string& mult) {

@@ -10,15 +10,12 @@
 
 namespace {
 
+using testing_support::operator+;
+
 using testing_support::RunProgram;
 using testing_support::Typed;
 using testing_support::WorkDir;
 using Lines = std::vector<std::string>;
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 std::string Padded(const std::string& text) { return text + std::string(50 - text.size(), ' '); }
 

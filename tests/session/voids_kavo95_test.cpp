@@ -12,29 +12,15 @@
 
 namespace {
 
+using testing_support::Shown;
+using testing_support::operator+;
+using testing_support::HasBlock;
+using testing_support::kEnd;
+
 using testing_support::RunProgram;
 using testing_support::Typed;
 using testing_support::WorkDir;
 using Lines = std::vector<std::string>;
-
-const std::string kEnd = "\x1a";  // Ctrl+Z: end of input at the keyboard
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// What the screen shows for these records when standard output is a pipe:
-// one line per record, its control character dropped.
-Lines Shown(const Lines& records) {
-  Lines lines;
-  for (const auto& r : records) lines.push_back(r.empty() ? "" : r.substr(1));
-  return lines;
-}
-
-bool HasBlock(const Lines& lines, const Lines& block) {
-  return std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end();
-}
 
 long CountOf(const Lines& lines, const std::string& line) {
   return std::count(lines.begin(), lines.end(), line);

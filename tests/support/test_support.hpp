@@ -93,4 +93,22 @@ RunResult RunProgram(const std::string& name, const WorkDir& dir, std::string_vi
 // Joins lines with "\n" and a final "\n" (a typed session).
 std::string Typed(const std::vector<std::string>& lines);
 
+using Lines = std::vector<std::string>;
+
+// Ctrl+Z: a keyboard line holding it is end of input.
+inline const std::string kEnd = "\x1a";
+
+// The lines of `a` followed by those of `b`.
+Lines operator+(Lines a, const Lines& b);
+
+// What the screen shows for these records when standard output is a pipe:
+// one line per record, its control character dropped.
+Lines Shown(const Lines& records);
+
+// Whether `block` stands in `lines` as consecutive lines.
+bool HasBlock(const Lines& lines, const Lines& block);
+
+// A file's bytes as they stand.
+std::string FileContent(const std::filesystem::path& path);
+
 }  // namespace testing_support

@@ -17,16 +17,13 @@
 
 namespace {
 
+using testing_support::operator+;
+
 using platform::ScreenCall;
 using testing_support::InDirectory;
 using testing_support::LineSink;
 using testing_support::WorkDir;
 using Lines = std::vector<std::string>;
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // Keyboard lines, with actions run just before a given line is read (to
 // change files on disk while the program waits).
