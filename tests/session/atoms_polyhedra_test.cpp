@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_fields.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -23,6 +24,11 @@ using testing_support::HasBlock;
 using testing_support::kEnd;
 
 namespace fs = std::filesystem;
+using testing_support::Fixed;
+using testing_support::Indented;
+using testing_support::Int;
+using testing_support::PadLeft;
+using testing_support::PadRight;
 using testing_support::RunProgram;
 using testing_support::RunResult;
 using testing_support::Typed;
@@ -31,30 +37,6 @@ using Lines = std::vector<std::string>;
 using Position = std::array<double, 3>;
 
 const double kPi = std::acos(-1.0);
-
-std::string Indented(const std::string& text) { return std::string(10, ' ') + text; }
-
-std::string PadRight(std::string text, std::size_t width) {
-  text.resize(std::max(width, text.size()), ' ');
-  return text;
-}
-
-std::string PadLeft(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string Int(int value, std::size_t width) { return PadLeft(std::to_string(value), width); }
-
-// A fixed-point field: no zero before the decimal point, no negative zero.
-std::string Fixed(double value, std::size_t width, int decimals) {
-  if (value == 0.0) value = 0.0;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string text = buffer;
-  if (text.rfind("0.", 0) == 0) text.erase(0, 1);
-  if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
-  return PadLeft(text, width);
-}
 
 bool StartsAfterBlanks(const std::string& record, const std::string& text) {
   const auto first = record.find_first_not_of(' ');
