@@ -4,6 +4,8 @@
 // of its atoms. Cells are given as P1 cells with every atom listed, so that
 // the check does not depend on the space-group code.
 #include <gtest/gtest.h>
+
+#include <iostream>
 #include <unistd.h>
 
 #include <algorithm>
@@ -195,10 +197,12 @@ void CompareWithVoro(const Structure& st, PlaneType type) {
   const auto voro = RunVoro(s, type == PlaneType::Radical);
   const double unit3 = s.metric.abcmax * s.metric.abcmax2;
   double sum = 0;
+  double worst = 0;
   for (int k = 0; k < int(st.atoms.size()); ++k) {
     SCOPED_TRACE(std::string(st.name) + " atom " + std::to_string(k + 1));
     const OurCell ours = Construct(s, k, type);
     sum += ours.volume;
+    worst = std::max(worst, std::fabs(ours.volume * unit3 - voro[k].volume) / voro[k].volume);
     EXPECT_NEAR(ours.volume * unit3, voro[k].volume, kVoroPrecision * voro[k].volume);
     ASSERT_EQ(ours.areas.size(), voro[k].areas.size());
     for (std::size_t f = 0; f < ours.areas.size(); ++f) {
@@ -207,6 +211,9 @@ void CompareWithVoro(const Structure& st, PlaneType type) {
     }
   }
   EXPECT_NEAR(sum, s.metric.vcell, 1e-9 * s.metric.vcell) << st.name << ": partition";
+  std::cout << st.name << (type == PlaneType::Radical ? " (radical)" : " (bisecting)")
+            << ": largest relative volume difference to voro++ " << worst
+            << ", partition " << std::fabs(sum - s.metric.vcell) / s.metric.vcell << "\n";
 }
 
 TEST(VoronoiReference, BisectingPlanesGiveTheVoronoiCells) {
