@@ -477,3 +477,44 @@ TEST(ZetoStructures, ExampleCrystalFilesRunToTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// End of input at the plot question or at a picture's wait ends the pass:
+// no further atom, no type listing and no vertex types in the void file.
+TEST(ZetoStructures, EndOfInputAtADrawingEndsThePass) {
+  struct Case {
+    const char* what;
+    Lines drawingAnswers;  // for the first atom
+  };
+  const std::vector<Case> cases = {
+      {"at the plot question", {kEnd}},
+      {"at the wait of the first picture", {"0.5", kEnd}},
+      {"at the wait of the second picture", {"0.5", "", kEnd}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    const Lines typed = Lines{"0"} + KeyboardStructure("cut", kRockSalt) + Lines{"3", "0"} +
+                        c.drawingAnswers + Lines{kEnd};
+    const RunResult result = s.Run(typed);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const Lines out = result.OutLines();
+    EXPECT_NE(std::find(out.begin(), out.end(), "END ZETO95,    give  strg+z  for termination"),
+              out.end());
+    EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                            [](const std::string& l) {
+                              return l.rfind("Dirichlet domain of ", 0) == 0;
+                            }),
+              1);
+    const Lines listing = s.dir.ReadRecords("zetoprnt/cut");
+    EXPECT_TRUE(TypeRows(listing).empty());
+    EXPECT_EQ(std::find(listing.begin(), listing.end(),
+                        Indented("Types of vertices occuring in the Dirichlet partition")),
+              listing.end());
+    // Only the cations' records (none here): no vertex types.
+    EXPECT_TRUE(s.dir.ReadRecords("zetovoid/cut").empty());
+  }
+}
+
+}  // namespace
