@@ -1,5 +1,7 @@
 #include "crystal/neighbours.hpp"
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 
@@ -32,16 +34,19 @@ void InsertNeighbour(NeighbourList<Real>& list, Real distance, Real planeDistanc
   if (list.nnb == 0 || planeDistance >= list.hmax) {
     if (list.nnb == MAXNB) return;
   } else {
-    at = 0;
-    while (at < list.nnb && !(list.hnb[at] > planeDistance)) ++at;
+    // The first entry with a strictly greater plane distance (the list is
+    // sorted): the candidate goes after all entries of equal distance.
+    const auto first = list.hnb.begin();
+    at = static_cast<int>(std::upper_bound(first, first + list.nnb, planeDistance) - first);
     // Entries at..nnb-1 move up one slot; in a full list the last one lands
     // in the spare slot MAXNB and falls out.
-    for (int j = list.nnb; j > at; --j) {
-      list.nbat[j] = list.nbat[j - 1];
-      list.pos[j] = list.pos[j - 1];
-      list.dnb[j] = list.dnb[j - 1];
-      list.hnb[j] = list.hnb[j - 1];
-    }
+    const auto moveUp = [at, n = list.nnb](auto& column) {
+      std::copy_backward(column.begin() + at, column.begin() + n, column.begin() + n + 1);
+    };
+    moveUp(list.nbat);
+    moveUp(list.pos);
+    moveUp(list.dnb);
+    moveUp(list.hnb);
   }
   list.nbat[at] = slot;
   list.pos[at] = position;
