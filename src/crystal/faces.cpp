@@ -86,6 +86,9 @@ StopKind FindContacts(NeighbourList<Real>& list, DomainVertexTable<Real>& vertic
   DomainVertexTable<Real>& v = vertices;
   faces.nf = 0;
   faces.ne = 0;
+  // No touching neighbour yet. A domain can have none at all: with radical,
+  // Carter's or Hoppe's planes a small atom's planes may cut away every
+  // vertex, and its domain is then empty.
   faces.ilast = -1;
   for (int i = 0; i < list.nnb; ++i) {
     int n = 0;
@@ -121,7 +124,7 @@ void FindCoordinationCutOff(const NeighbourList<Real>& list, FaceList<Real>& fac
                             const Settings<Real>& settings) {
   faces.nlist = list.nnb;
   const int last = faces.ilast;
-  if (last < 0) return;
+  if (last < 0) return;  // an empty domain lists every neighbour
   for (int i = last + 1; i < list.nnb; ++i) {
     if (std::abs(list.dnb[i] - list.dnb[last]) > settings.epsX) {
       faces.nlist = i + 1;
