@@ -84,17 +84,21 @@ bool Console::ReadRecord(std::string& record) {
   if (beforeRead_) beforeRead_();
   EndOpenLine();
   if (!NextLine(record)) return false;
-  if (!record.empty() && record.back() == '\r') record.pop_back();
   if (!record.empty() && record.back() == kCtrlZ) return false;
   return true;
 }
 
+// A line ends at the first carriage return or line feed; a carriage return
+// directly followed by a line feed is one line end.
 bool Console::NextLine(std::string& line) {
   for (;;) {
-    const std::size_t end = buffer_.find('\n', bufferPos_);
-    if (end != std::string::npos) {
+    const std::size_t end = buffer_.find_first_of("\r\n", bufferPos_);
+    const bool crAtBufferEnd = end != std::string::npos && buffer_[end] == '\r' &&
+                               end + 1 == buffer_.size();
+    if (end != std::string::npos && !crAtBufferEnd) {
       line.assign(buffer_, bufferPos_, end - bufferPos_);
       bufferPos_ = end + 1;
+      if (buffer_[end] == '\r' && buffer_[bufferPos_] == '\n') ++bufferPos_;
       return true;
     }
     // Keep only the unfinished line before reading on.
@@ -103,6 +107,7 @@ bool Console::NextLine(std::string& line) {
     if (!FillBuffer()) {
       // The stream ended: an unfinished last line is a record of its own.
       if (buffer_.empty()) return false;
+      if (buffer_.back() == '\r') buffer_.pop_back();
       line.swap(buffer_);
       buffer_.clear();
       return true;
@@ -147,7 +152,7 @@ namespace {
 termios savedSettings;
 volatile sig_atomic_t settingsChanged = 0;
 bool exitHandlerRegistered = false;
-constexpr int kGuardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kGuardedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction savedActions[std::size(kGuardedSignals)];
 
 void RestoreSettings() {

@@ -20,7 +20,7 @@
 // read so far is wiped off the screen.
 //
 // Input: records are read from a file descriptor through the console's own
-// buffer; a record ends at LF, and a CR before the LF is dropped. A read while
+// buffer; a record ends at the first CR or LF (CR LF counting as one). A read while
 // a line is open first ends that line. A record whose last character is
 // Ctrl+Z (0x1A), or the end of the stream, is end of input; what precedes the
 // Ctrl+Z on its record is dropped. End of input does not persist: the next
@@ -85,8 +85,8 @@ class Console : public textio::RecordSource, public textio::RecordSink {
 // disabled so that Ctrl+Z reaches the program as the end-of-input character
 // the prompts ask for. Canonical mode (line editing) stays on, so a Ctrl+Z
 // arrives as a character of the line, followed by ENTER. The saved settings
-// are restored when the guard goes, at exit, and on SIGINT, SIGTERM and
-// SIGHUP (the signal is then raised again with its default action).
+// are restored when the guard goes, at exit, and on SIGINT, SIGTERM, SIGHUP
+// and SIGQUIT (the signal is then raised again with its default action).
 class TerminalGuard {
  public:
   TerminalGuard();

@@ -131,6 +131,7 @@ TEST(ConsoleInput, RecordsAndEndOfInput) {
   };
   const std::vector<Case> cases = {
       {"LF and CR LF line ends", "a\r\nb\n\nc d\n", {"a", "b", "", "c d", "<end>"}},
+      {"a carriage return alone ends a record", "1\r2\n3 4\r5 6\r", {"1", "2", "3 4", "5 6", "<end>"}},
       {"an unfinished last line is a record", "a\nlast", {"a", "last", "<end>"}},
       {"end of the stream persists at a pipe", "", {"<end>", "<end>"}},
       {"Ctrl+Z alone", "\x1a\nnext\n", {"<end>", "next", "<end>"}},
@@ -252,6 +253,7 @@ TEST(TerminalGuard, SettingsAreRestoredOnEveryExitPath) {
       {"SIGINT", [] { ::raise(SIGINT); }, true},
       {"SIGTERM", [] { ::raise(SIGTERM); }, true},
       {"SIGHUP", [] { ::raise(SIGHUP); }, true},
+      {"SIGQUIT", [] { ::raise(SIGQUIT); }, true},
   };
   for (const auto& c : cases) {
     PseudoTerminal pty;
