@@ -385,22 +385,6 @@ void BM_ZetoBinary(benchmark::State& state) {
 }
 BENCHMARK(BM_ZetoBinary)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The construction input of atom `ia` as the atom loop gives it.
-crystal::ConstructionInput<double> InputOfAtom(const atoms::StructureTables& t, int ia) {
-  const auto nat = static_cast<std::size_t>(t.unit.nat);
-  return {.centre = t.unit.pos[ia],
-          .cellPositions = crystal::CellPositions(t.cell),
-          .cellSlots = crystal::CellSlots(t.cell),
-          .metric = t.metric,
-          .searchRanges = crystal::NeighbourSearchRanges(t.metric, t.cell.ncell),
-          .frame = t.frame,
-          .planeType = static_cast<crystal::PlaneType>(t.IPTYPE),
-          .centreRadius = t.unit.ra[ia],
-          .radii = {t.unit.ra.data(), nat},
-          .symbols = {t.unit.symb.data(), nat},
-          .spaceGroupSymbol = t.group.sgsym};
-}
-
 // The domain constructions of the pass alone, one atom per iteration.
 void BM_DomainOfLargeStructure(benchmark::State& state) {
   PassSetUp& s = SetUp();
@@ -420,7 +404,7 @@ void BM_DomainOfLargeStructure(benchmark::State& state) {
   int ia = 0;
   for (auto _ : state) {
     const auto result =
-        crystal::ConstructDomain(InputOfAtom(t, ia), crystal::kAtomProgram, t.domain, t.faceTable);
+        crystal::ConstructDomain(atoms::ConstructionInputOf(t, ia), crystal::kAtomProgram, t.domain, t.faceTable);
     benchmark::DoNotOptimize(result);
     benchmark::DoNotOptimize(t.domain.faces.vsum);
     if (result.stop != crystal::StopKind::None) state.SkipWithError("construction stopped");
@@ -467,7 +451,7 @@ void BM_AtomLoopAllocations(benchmark::State& state) {
     long built = 0, neighbours = 0, domains = 0, vertices = 0, summaries = 0;
     CountingSink sink;
     for (int ia = 0; ia < nat; ++ia) {
-      const crystal::ConstructionInput<double> input = InputOfAtom(t, ia);
+      const crystal::ConstructionInput<double> input = atoms::ConstructionInputOf(t, ia);
       built += AllocationsOf(
           [&] { crystal::ConstructDomain(input, crystal::kAtomProgram, t.domain, t.faceTable); });
       const auto& d = t.domain;

@@ -47,19 +47,7 @@ void PrepareFaceTable(StructureTables& t) {
 // Neighbour search to face table. Flow::EndSection after a stop.
 Flow ConstructAtomDomain(AtomProgram& program, int ia) {
   StructureTables& t = program.tables;
-  const auto nat = static_cast<std::size_t>(t.unit.nat);
-  const crystal::ConstructionInput<double> input{
-      .centre = t.unit.pos[ia],
-      .cellPositions = crystal::CellPositions(t.cell),
-      .cellSlots = crystal::CellSlots(t.cell),
-      .metric = t.metric,
-      .searchRanges = crystal::NeighbourSearchRanges(t.metric, t.cell.ncell),
-      .frame = t.frame,
-      .planeType = static_cast<crystal::PlaneType>(t.IPTYPE),
-      .centreRadius = t.unit.ra[ia],
-      .radii = {t.unit.ra.data(), nat},
-      .symbols = {t.unit.symb.data(), nat},
-      .spaceGroupSymbol = t.group.sgsym};
+  const crystal::ConstructionInput<double> input = ConstructionInputOf(t, ia);
   PrepareFaceTable(t);
   const crystal::ConstructionResult result =
       crystal::ConstructDomain(input, Settings(), t.domain, t.faceTable);
@@ -132,6 +120,21 @@ Flow OneAtom(AtomProgram& program, int ia) {
 }
 
 }  // namespace
+
+crystal::ConstructionInput<double> ConstructionInputOf(const StructureTables& t, int ia) {
+  const auto nat = static_cast<std::size_t>(t.unit.nat);
+  return {.centre = t.unit.pos[ia],
+          .cellPositions = crystal::CellPositions(t.cell),
+          .cellSlots = crystal::CellSlots(t.cell),
+          .metric = t.metric,
+          .searchRanges = crystal::NeighbourSearchRanges(t.metric, t.cell.ncell),
+          .frame = t.frame,
+          .planeType = static_cast<crystal::PlaneType>(t.IPTYPE),
+          .centreRadius = t.unit.ra[ia],
+          .radii = {t.unit.ra.data(), nat},
+          .symbols = {t.unit.symb.data(), nat},
+          .spaceGroupSymbol = t.group.sgsym};
+}
 
 Flow AtomLoopStep(AtomProgram& program) {
   program.tables.types.Clear();

@@ -3,6 +3,7 @@
 // last atom, each a function that says whether the pass goes on.
 #include "atoms/atom_program.hpp"
 #include "crystal/flow.hpp"
+#include "crystal/neighbours.hpp"
 
 namespace atoms {
 
@@ -31,6 +32,8 @@ crystal::Flow ReadPlaneTypeStep(AtomProgram& program);
 crystal::Flow ChooseProjectionStep(AtomProgram& program);
 // " Do you want to get Cartesian coordinates of vertices printed ?"
 crystal::Flow AskCartesianStep(AtomProgram& program);
+// What the construction of atom `ia`'s domain reads of the structure.
+crystal::ConstructionInput<double> ConstructionInputOf(const StructureTables& tables, int ia);
 // The Dirichlet domain of every framework atom in input order.
 crystal::Flow AtomLoopStep(AtomProgram& program);
 // After the last atom: the vertex types listed, counted on the screen and
