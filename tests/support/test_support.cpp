@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -99,6 +101,40 @@ std::vector<std::string> RunResult::OutLines() const {
 
 namespace {
 
+// The state of a working directory: every file below it with its bytes, in
+// path order (the scratch files of RunProgram left out).
+std::string DirectoryState(const fs::path& root) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), root));
+  }
+  std::sort(files.begin(), files.end());
+  std::string state;
+  for (const auto& f : files) {
+    const std::string name = f.generic_string();
+    if (name == ".stdin" || name == ".stdout" || name == ".stderr") continue;
+    const std::string content = FileContent(root / f);
+    state += "== " + name + " (" + std::to_string(content.size()) + " bytes)\n" + content + "\n";
+  }
+  return state;
+}
+
+// With SESSION_TRANSCRIPT_DIR set, every program run is kept there as one file:
+// the program, its input, its exit status, what it printed and the working
+// directory after the run. Two builds' transcript folders then compare with diff.
+void KeepTranscript(const std::string& name, std::string_view input, const std::string& before,
+                    const RunResult& result, const fs::path& dir) {
+  const char* folder = std::getenv("SESSION_TRANSCRIPT_DIR");
+  if (folder == nullptr || *folder == '\0') return;
+  const std::string key = name + "\n" + std::string(input) + "\n" + before;
+  char id[32];
+  std::snprintf(id, sizeof id, "%016zx", std::hash<std::string>{}(key));
+  std::ofstream out(fs::path(folder) / (name + "-" + id), std::ios::binary | std::ios::trunc);
+  out << "program " << name << "\n== input\n" << input << "\n== before\n" << before
+      << "== exit " << result.exitStatus << "\n== stdout\n" << result.out << "\n== stderr\n"
+      << result.err << "\n== after\n" << DirectoryState(dir);
+}
+
 std::string ReadAll(int fd) {
   std::string text;
   char buf[65536];
@@ -114,6 +150,8 @@ RunResult RunProgram(const std::string& name, const WorkDir& dir, std::string_vi
   const fs::path inFile = dir.Path() / ".stdin";
   const fs::path outFile = dir.Path() / ".stdout";
   const fs::path errFile = dir.Path() / ".stderr";
+  const bool keep = std::getenv("SESSION_TRANSCRIPT_DIR") != nullptr;
+  const std::string before = keep ? DirectoryState(dir.Path()) : std::string();
   dir.WriteFile(".stdin", input);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -148,6 +186,7 @@ RunResult RunProgram(const std::string& name, const WorkDir& dir, std::string_vi
   fs::remove(inFile);
   fs::remove(outFile);
   fs::remove(errFile);
+  if (keep) KeepTranscript(name, input, before, result, dir.Path());
   return result;
 }
 
