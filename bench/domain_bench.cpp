@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "crystal/dirichlet_domain.hpp"
-#include "crystal/metric.hpp"
-#include "crystal/projection.hpp"
+#include "geometry/dirichlet_domain.hpp"
+#include "geometry/metric.hpp"
+#include "geometry/projection_frame.hpp"
 
 namespace {
 

@@ -31,9 +31,9 @@
 #include "atoms/domain_listings.hpp"
 #include "atoms/driver_pass.hpp"
 #include "atoms/vertex_types.hpp"
-#include "crystal/dirichlet_domain.hpp"
-#include "crystal/neighbours.hpp"
-#include "crystal/settings.hpp"
+#include "geometry/dirichlet_domain.hpp"
+#include "geometry/neighbours.hpp"
+#include "geometry/settings.hpp"
 #include "platform/text_file.hpp"
 
 // ---- allocation counter ----------------------------------------------------

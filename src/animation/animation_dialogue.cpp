@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-#include "crystal/projection.hpp"
-#include "crystal/run_dialogue.hpp"
+#include "dialogue/projection_dialogue.hpp"
+#include "dialogue/run_dialogue.hpp"
+#include "geometry/projection_frame.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 

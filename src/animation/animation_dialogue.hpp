@@ -2,8 +2,8 @@
 // The projection and continuation dialogue of a pass: plane of projection
 // (and the two vectors), kind of projection (and its parameters), scale,
 // continuation (and the guaranteed delay).
-#include "animation/animation_program.hpp"
-#include "crystal/flow.hpp"
+#include "animation/animation_state.hpp"
+#include "dialogue/flow.hpp"
 
 namespace animation {
 

@@ -1,9 +1,9 @@
 #include "animation/animation_pass.hpp"
 
 #include "animation/animation_dialogue.hpp"
-#include "crystal/drawing.hpp"
-#include "crystal/settings.hpp"
-#include "crystal/space_group.hpp"
+#include "dialogue/space_group_dialogue.hpp"
+#include "drawing/picture.hpp"
+#include "geometry/settings.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 

@@ -3,8 +3,8 @@
 // the path file for a repetition) through the header, the dialogue and the
 // steps to the end of the pass, where graphics mode is left and the path
 // file closed.
-#include "animation/animation_program.hpp"
-#include "crystal/flow.hpp"
+#include "animation/animation_state.hpp"
+#include "dialogue/flow.hpp"
 
 namespace animation {
 

@@ -2,11 +2,12 @@
 
 #include <string_view>
 
-#include "crystal/dirichlet_domain.hpp"
-#include "crystal/expansion.hpp"
-#include "crystal/neighbours.hpp"
-#include "crystal/settings.hpp"
-#include "crystal/stops.hpp"
+#include "dialogue/stops.hpp"
+#include "drawing/domain_picture.hpp"
+#include "geometry/dirichlet_domain.hpp"
+#include "geometry/expansion.hpp"
+#include "geometry/neighbours.hpp"
+#include "geometry/settings.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 

@@ -9,15 +9,15 @@
 #include <string_view>
 
 #include "animation/guaranteed_delay.hpp"
-#include "animation/step_picture.hpp"
-#include "crystal/domain_tables.hpp"
-#include "crystal/drawing.hpp"
-#include "crystal/limits.hpp"
-#include "crystal/metric.hpp"
-#include "crystal/projection.hpp"
-#include "crystal/symmetry.hpp"
-#include "paths/path_file.hpp"
+#include "drawing/picture.hpp"
+#include "drawing/step_picture.hpp"
+#include "geometry/domain_tables.hpp"
+#include "geometry/limits.hpp"
+#include "geometry/metric.hpp"
+#include "geometry/projection_frame.hpp"
+#include "geometry/symmetry.hpp"
 #include "platform/screen.hpp"
+#include "records/path_file.hpp"
 #include "textio/record_stream.hpp"
 
 namespace animation {

@@ -4,8 +4,7 @@
 #include <string_view>
 
 #include "atoms/driver_pass.hpp"
-#include "crystal/run_dialogue.hpp"
-#include "platform/screen_recording.hpp"
+#include "dialogue/run_dialogue.hpp"
 
 namespace atoms {
 
@@ -26,13 +25,6 @@ crystal::RunDialogueIo RunIo(AtomProgram& program) {
 }
 
 }  // namespace
-
-AtomProgram::AtomProgram(ProgramIo programIo) : io(programIo), graphics_(programIo.graphics) {
-  if (graphics_ == nullptr) {
-    ownScreen_ = std::make_unique<platform::RecordingScreen>();
-    graphics_ = ownScreen_.get();
-  }
-}
 
 void AtomDomainAnalysis(ProgramIo io) {
   // The tables of the construction live here for the whole run.

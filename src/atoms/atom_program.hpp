@@ -3,87 +3,9 @@
 // per run, then the restart loop with one pass per structure, each ending in
 // the end section, where end of input ends the program and any number starts
 // the next pass.
-//
-// The state is split by lifetime: RunState lives for the whole run and is
-// kept over all passes; PassState is set up again at every restart. Steps of
-// a pass are functions of the AtomProgram that return crystal::Flow.
-#include <cstdint>
-#include <memory>
-#include <string>
-
-#include "atoms/vertex_types.hpp"
-#include "crystal/coord_hull.hpp"
-#include "crystal/domain_tables.hpp"
-#include "crystal/face_table.hpp"
-#include "crystal/metric.hpp"
-#include "crystal/projection.hpp"
-#include "crystal/run_dialogue.hpp"
-#include "crystal/structure.hpp"
-#include "crystal/symmetry.hpp"
-#include "platform/screen.hpp"
-#include "platform/text_file.hpp"
-#include "textio/record_stream.hpp"
+#include "atoms/atom_state.hpp"
 
 namespace atoms {
-
-// The console the program talks to.
-struct ProgramIo {
-  textio::RecordSource& keyboard;
-  textio::RecordSink& screen;
-  platform::Screen* graphics = nullptr;  // the drawings; none when not set up
-};
-
-// Set once, kept over all passes: the control parameters and the ListingFile.
-struct RunState : crystal::ControlParameters<double> {
-  // The ListingFile stays open through the end section; a pass under the
-  // same name (letter case ignored) continues it.
-  platform::TextFile listing;
-  std::string listingName;  // the name it was opened under, blank-padded as typed
-};
-
-// Set up again at every restart.
-struct PassState {
-  std::string FNAME;  // 8 characters: names the ListingFile, CrystalFile and VoidFile
-  bool KEYIN = true;  // keyboard input (the CrystalFile is written), else file input
-  platform::TextFile crystalFile;
-  platform::TextFile voidFile;
-  float PUCKLIM = 0.2f;    // puckering limit in Angstrom
-  bool ASKPUCK = true;     // the puckering limit is still to be asked this pass
-  std::int32_t ICART = 0;  // only 1 asks for the Cartesian coordinates of the vertices
-};
-
-// The tables of one structure and of the domain being built. They belong to
-// the program for the whole run and are refilled by every pass.
-struct StructureTables {
-  std::string TITLE = std::string(50, ' ');
-  crystal::SymmetryBlock<double> group;
-  crystal::LatticeConstants<double> lattice;
-  crystal::MetricBlock<double> metric;
-  crystal::AsymmetricUnit<double> unit;
-  crystal::CellAtomList<double> cell;
-  int IPTYPE = 0;
-  crystal::ProjectionFrame<double> frame;
-  crystal::DomainConstruction<double> domain;
-  crystal::FaceTable faceTable;
-  crystal::HullFaces hull;
-  VertexTypeTable types;
-};
-
-// Everything the steps of the program work on; one for the whole run.
-struct AtomProgram {
-  explicit AtomProgram(ProgramIo programIo);
-  ProgramIo io;
-  RunState run;
-  PassState pass;
-  StructureTables tables;
-  // The screen the drawings go to: the one given, or one that only records
-  // the drawing calls when the program runs without one.
-  platform::Screen& Graphics() { return *graphics_; }
-
- private:
-  std::unique_ptr<platform::Screen> ownScreen_;
-  platform::Screen* graphics_;
-};
 
 // The whole program; returns when the user ends it at the end section.
 // Unhandled end of input, malformed numbers and files that cannot be opened

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "crystal/domain_tables.hpp"
-#include "crystal/vec.hpp"
+#include "geometry/domain_tables.hpp"
+#include "geometry/vec.hpp"
 #include "textio/record_stream.hpp"
 
 namespace atoms {

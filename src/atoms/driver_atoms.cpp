@@ -5,15 +5,16 @@
 #include <span>
 
 #include "atoms/domain_listings.hpp"
+#include "atoms/drawing_offers.hpp"
 #include "atoms/driver_pass.hpp"
 #include "atoms/vertex_types.hpp"
-#include "crystal/coord_polyhedron.hpp"
-#include "crystal/crystal_file.hpp"
-#include "crystal/dirichlet_domain.hpp"
-#include "crystal/drawing.hpp"
-#include "crystal/neighbours.hpp"
-#include "crystal/settings.hpp"
-#include "crystal/stops.hpp"
+#include "dialogue/coord_polyhedron.hpp"
+#include "dialogue/stops.hpp"
+#include "drawing/picture.hpp"
+#include "geometry/dirichlet_domain.hpp"
+#include "geometry/neighbours.hpp"
+#include "geometry/settings.hpp"
+#include "records/crystal_file.hpp"
 #include "textio/records.hpp"
 
 namespace atoms {

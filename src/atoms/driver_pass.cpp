@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "crystal/pass_files.hpp"
+#include "dialogue/pass_files.hpp"
 
 namespace atoms {
 

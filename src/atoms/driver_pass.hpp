@@ -1,9 +1,9 @@
 #pragma once
 // One pass of the atom program: the steps from the file-name prompt to the
 // last atom, each a function that says whether the pass goes on.
-#include "atoms/atom_program.hpp"
-#include "crystal/flow.hpp"
-#include "crystal/neighbours.hpp"
+#include "atoms/atom_state.hpp"
+#include "dialogue/flow.hpp"
+#include "geometry/neighbours.hpp"
 
 namespace atoms {
 

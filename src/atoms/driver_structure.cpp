@@ -4,8 +4,9 @@
 
 #include "atoms/driver_pass.hpp"
 #include "atoms/structure_input.hpp"
-#include "crystal/settings.hpp"
-#include "crystal/stops.hpp"
+#include "dialogue/projection_dialogue.hpp"
+#include "dialogue/stops.hpp"
+#include "geometry/settings.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 

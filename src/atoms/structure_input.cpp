@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "crystal/crystal_file.hpp"
-#include "crystal/settings.hpp"
-#include "crystal/structure_dialogue.hpp"
+#include "dialogue/structure_dialogue.hpp"
+#include "geometry/settings.hpp"
+#include "records/crystal_file.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 

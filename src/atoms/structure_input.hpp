@@ -8,11 +8,11 @@
 // length unit.
 #include <string>
 
-#include "crystal/flow.hpp"
-#include "crystal/metric.hpp"
-#include "crystal/structure.hpp"
-#include "crystal/structure_dialogue.hpp"
-#include "crystal/symmetry.hpp"
+#include "dialogue/flow.hpp"
+#include "dialogue/structure_dialogue.hpp"
+#include "geometry/metric.hpp"
+#include "geometry/structure.hpp"
+#include "geometry/symmetry.hpp"
 
 namespace atoms {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "crystal/metric.hpp"
+#include "geometry/metric.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 

@@ -7,10 +7,10 @@
 #include <array>
 #include <string>
 
-#include "crystal/domain_tables.hpp"
-#include "crystal/limits.hpp"
-#include "crystal/symmetry.hpp"
-#include "crystal/vec.hpp"
+#include "geometry/domain_tables.hpp"
+#include "geometry/limits.hpp"
+#include "geometry/symmetry.hpp"
+#include "geometry/vec.hpp"
 #include "textio/record_stream.hpp"
 
 namespace atoms {

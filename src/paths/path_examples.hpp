@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "paths/path_file.hpp"
+#include "records/path_file.hpp"
 
 namespace paths {
 

@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "paths/path_examples.hpp"
-#include "paths/path_file.hpp"
 #include "paths/program_io.hpp"
+#include "records/path_file.hpp"
 
 namespace paths {
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "paths/path_file.hpp"
 #include "paths/program_io.hpp"
+#include "records/path_file.hpp"
 
 namespace paths {
 

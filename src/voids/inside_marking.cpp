@@ -1,7 +1,7 @@
 #include "voids/inside_marking.hpp"
 
-#include "crystal/expansion.hpp"
-#include "crystal/settings.hpp"
+#include "geometry/expansion.hpp"
+#include "geometry/settings.hpp"
 
 namespace voids {
 

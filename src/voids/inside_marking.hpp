@@ -3,11 +3,11 @@
 // built without a note, every later void that is not yet marked and of which
 // a symmetry image lies inside that polyhedron (up to the puckering limit
 // beyond its faces) is marked with the number of this void.
-#include "crystal/coord_hull.hpp"
-#include "crystal/metric.hpp"
-#include "crystal/projection.hpp"
-#include "crystal/symmetry.hpp"
-#include "crystal/vec.hpp"
+#include "geometry/coord_hull.hpp"
+#include "geometry/metric.hpp"
+#include "geometry/projection_frame.hpp"
+#include "geometry/symmetry.hpp"
+#include "geometry/vec.hpp"
 #include "voids/void_list.hpp"
 
 namespace voids {

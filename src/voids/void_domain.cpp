@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "crystal/neighbours.hpp"
-#include "crystal/settings.hpp"
+#include "geometry/neighbours.hpp"
+#include "geometry/settings.hpp"
 
 namespace voids {
 

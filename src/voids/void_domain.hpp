@@ -5,13 +5,13 @@
 // domain is listed.
 #include <string>
 
-#include "crystal/dirichlet_domain.hpp"
-#include "crystal/domain_tables.hpp"
-#include "crystal/face_table.hpp"
-#include "crystal/metric.hpp"
-#include "crystal/projection.hpp"
-#include "crystal/structure.hpp"
-#include "crystal/vec.hpp"
+#include "geometry/dirichlet_domain.hpp"
+#include "geometry/domain_tables.hpp"
+#include "geometry/face_table.hpp"
+#include "geometry/metric.hpp"
+#include "geometry/projection_frame.hpp"
+#include "geometry/structure.hpp"
+#include "geometry/vec.hpp"
 
 namespace voids {
 

@@ -1,6 +1,6 @@
 #include "voids/void_list.hpp"
 
-#include "crystal/crystal_file.hpp"
+#include "records/crystal_file.hpp"
 
 namespace voids {
 

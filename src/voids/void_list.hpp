@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "crystal/limits.hpp"
-#include "crystal/vec.hpp"
+#include "geometry/limits.hpp"
+#include "geometry/vec.hpp"
 #include "textio/record_stream.hpp"
 
 namespace voids {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "crystal/coord_polyhedron.hpp"
-#include "crystal/crystal_file.hpp"
-#include "crystal/stops.hpp"
+#include "dialogue/coord_polyhedron.hpp"
+#include "dialogue/stops.hpp"
+#include "records/crystal_file.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 #include "voids/inside_marking.hpp"

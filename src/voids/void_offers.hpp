@@ -3,10 +3,10 @@
 // it lies inside an earlier void's coordination polyhedron) and offered; for
 // a chosen void its Dirichlet domain is built and its coordination polyhedron
 // listed, drawn on request and used to mark later voids.
-#include "crystal/flow.hpp"
+#include "dialogue/flow.hpp"
 #include "textio/record_stream.hpp"
 #include "voids/void_list.hpp"
-#include "voids/void_program.hpp"
+#include "voids/void_state.hpp"
 
 namespace voids {
 

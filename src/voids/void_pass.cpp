@@ -2,12 +2,13 @@
 
 #include <string_view>
 
-#include "crystal/crystal_file.hpp"
-#include "crystal/pass_files.hpp"
-#include "crystal/projection.hpp"
-#include "crystal/settings.hpp"
-#include "crystal/stops.hpp"
-#include "crystal/structure_dialogue.hpp"
+#include "dialogue/pass_files.hpp"
+#include "dialogue/projection_dialogue.hpp"
+#include "dialogue/stops.hpp"
+#include "dialogue/structure_dialogue.hpp"
+#include "geometry/projection_frame.hpp"
+#include "geometry/settings.hpp"
+#include "records/crystal_file.hpp"
 #include "voids/void_offers.hpp"
 
 namespace voids {

@@ -1,8 +1,8 @@
 #pragma once
 // One pass of the void program: the steps from the file-name prompt to the
 // last void, each a function that says whether the pass goes on.
-#include "crystal/flow.hpp"
-#include "voids/void_program.hpp"
+#include "dialogue/flow.hpp"
+#include "voids/void_state.hpp"
 
 namespace voids {
 

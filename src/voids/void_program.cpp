@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "crystal/run_dialogue.hpp"
+#include "dialogue/run_dialogue.hpp"
 #include "voids/void_pass.hpp"
 
 namespace voids {

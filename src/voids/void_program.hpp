@@ -3,77 +3,9 @@
 // once per run, then the restart loop with one pass per structure, each
 // ending in the end section, where end of input ends the program and any
 // number starts the next pass. Every real of the program is single precision.
-//
-// The state is split by lifetime: RunState lives for the whole run and is
-// kept over all passes; PassState is set up again at every restart; the
-// tables belong to the run and are refilled by every pass.
-#include <string>
-
-#include "crystal/coord_hull.hpp"
-#include "crystal/domain_tables.hpp"
-#include "crystal/face_table.hpp"
-#include "crystal/metric.hpp"
-#include "crystal/projection.hpp"
-#include "crystal/run_dialogue.hpp"
-#include "crystal/structure.hpp"
-#include "crystal/symmetry.hpp"
-#include "platform/text_file.hpp"
-#include "textio/record_stream.hpp"
-#include "voids/void_list.hpp"
-
-namespace platform {
-class Screen;
-}
+#include "voids/void_state.hpp"
 
 namespace voids {
-
-// The console the program talks to and the screen it draws on.
-struct ProgramIo {
-  textio::RecordSource& keyboard;
-  textio::RecordSink& screen;
-  platform::Screen& graphics;
-};
-
-// Set once, kept over all passes: the control parameters and the ListingFile.
-struct RunState : crystal::ControlParameters<float> {
-  // The ListingFile stays open through the end section; a pass under the
-  // same name (letter case ignored) continues it.
-  platform::TextFile listing;
-  std::string listingName;  // the name it was opened under
-};
-
-// Set up again at every restart.
-struct PassState {
-  std::string FNAME;  // 8 characters: names the ListingFile, CrystalFile and VoidFile
-  bool KEYIN = true;  // keyboard input (the CrystalFile is written), else file input
-  std::string TITLE;  // 50 characters
-  platform::TextFile crystalFile;
-  platform::TextFile voidFile;
-};
-
-// The tables of the run, refilled by every pass (and every void).
-struct VoidTables {
-  crystal::SymmetryBlock<float> group;
-  crystal::LatticeConstants<float> lattice;
-  crystal::MetricBlock<float> metric;
-  crystal::AsymmetricUnit<float> unit;  // framework atoms only
-  crystal::CellAtomList<float> cell;
-  crystal::ProjectionFrame<float> frame;
-  VoidList voids;
-  crystal::DomainConstruction<float> domain;
-  // Also holds PUCKLIM and ASKPUCK of the pass, the title, ABCMAX and OMLIM.
-  crystal::FaceTable faceTable;
-  crystal::HullFaces hull;
-};
-
-// Everything the steps of the program work on; one for the whole run.
-struct VoidProgram {
-  explicit VoidProgram(ProgramIo programIo) : io(programIo) {}
-  ProgramIo io;
-  RunState run;
-  PassState pass;
-  VoidTables tables;
-};
 
 // The whole program; returns when the user ends it at the end section.
 // Unhandled end of input, malformed numbers and files that cannot be opened

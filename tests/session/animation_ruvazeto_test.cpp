@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "paths/path_file.hpp"
+#include "records/path_file.hpp"
 #include "test_support.hpp"
 
 namespace {

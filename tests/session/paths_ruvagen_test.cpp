@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "paths/path_examples.hpp"
-#include "paths/path_file.hpp"
 #include "paths/path_generator.hpp"
 #include "platform/text_file.hpp"
+#include "records/path_file.hpp"
 #include "test_support.hpp"
 
 namespace {

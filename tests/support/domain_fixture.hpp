@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "crystal/domain_tables.hpp"
-#include "crystal/metric.hpp"
-#include "crystal/neighbours.hpp"
-#include "crystal/projection.hpp"
+#include "geometry/domain_tables.hpp"
+#include "geometry/metric.hpp"
+#include "geometry/neighbours.hpp"
+#include "geometry/projection_frame.hpp"
 
 namespace testing_support {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "paths/path_file.hpp"
 #include "platform/screen_recording.hpp"
+#include "records/path_file.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "crystal/drawing.hpp"
+#include "drawing/picture.hpp"
 #include "platform/screen_recording.hpp"
 #include "test_support.hpp"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "atoms/domain_listings.hpp"
-#include "crystal/dirichlet_domain.hpp"
 #include "domain_fixture.hpp"
+#include "geometry/dirichlet_domain.hpp"
 #include "test_support.hpp"
 
 namespace {

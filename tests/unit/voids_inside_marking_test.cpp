@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "crystal/coord_hull.hpp"
+#include "geometry/coord_hull.hpp"
 #include "voids/inside_marking.hpp"
 
 namespace {

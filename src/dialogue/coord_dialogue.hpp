@@ -1,0 +1,83 @@
+#pragma once
+// The neighbour table of a coordination polyhedron and its trimming: the
+// headings, the default coordination number from the solid-angle limit, the
+// table rows, the last neighbour to include and the omission of single
+// neighbours. The FaceTable is edited in place; entries are 0-based here and
+// shown 1-based.
+//
+// `Real` is the precision in which a program turns internal lengths into
+// Angstrom: double in the atom program, float in the void program.
+#include <string>
+
+#include "geometry/face_table.hpp"
+#include "textio/record_stream.hpp"
+#include "textio/records.hpp"
+
+namespace crystal {
+
+// The centre of a coordination polyhedron, as its headings show it.
+template <typename Real>
+struct PolyhedronCentre {
+  std::string name;    // 8 characters
+  Real x{}, y{}, z{};  // fractional position
+};
+
+// The internal length unit in the program's precision, and what the
+// polyhedron prints in Angstrom with it.
+template <typename Real>
+struct AngstromScale {
+  explicit AngstromScale(const FaceTable& table);
+  Real abcmax;
+  Real abcmax2;  // the atom program's stored square; the void program has none
+  Real Length(float internal) const;
+  Real ShownArea(float internal) const;   // neighbour table on the screen
+  Real ListedArea(float internal) const;  // neighbour lines of the listing
+  Real Volume(float internal) const;
+};
+
+// The solid angle in percent of the full sphere, to the nearest integer
+// (halves away from zero).
+int SolidAnglePercent(float comeg);
+
+// An 8-character name field: the name cut or padded with blanks on the right.
+std::string NameField(const std::string& name);
+
+// The heading of a calculation on the screen (two empty records first).
+template <typename Real>
+void ShowPolyhedronHeading(textio::RecordSink& screen, const PolyhedronCentre<Real>& centre);
+
+// The heading line of the listing section (without the empty records before it).
+template <typename Real>
+void ListPolyhedronHeadingLine(textio::RecordSink& listing, const PolyhedronCentre<Real>& centre);
+
+// The fields of neighbour row e from its number on, in the layout shared by
+// the screen table and the listing.
+template <typename Real>
+void AppendNeighbourFields(textio::Record& record, const FaceTable& table, int e, Real length,
+                           Real area);
+
+// The default coordination number: entries up to the first whose solid
+// angle is below the limit (an entry at the limit counts in).
+void ProposeDefaultCoordination(FaceTable& table);
+
+// The neighbour table on the screen, entries 0..cnf-1.
+template <typename Real>
+void ShowNeighbourTable(textio::RecordSink& screen, const FaceTable& table,
+                        const AngstromScale<Real>& scale);
+
+// The last neighbour to include. The answer is held to the entries of the
+// current domain still present (0..filled).
+void AskLastNeighbour(textio::RecordSource& keyboard, textio::RecordSink& screen, FaceTable& table);
+
+// Removes entry e (0-based, below filled): every later entry of the domain
+// moves up one place, all fields together.
+void OmitEntry(FaceTable& table, int e);
+
+// The omissions: each answer names a neighbour to drop (the table is shown
+// again), 0 ends them. A number that names no included neighbour is ignored
+// and the question asked again.
+template <typename Real>
+void AskOmissions(textio::RecordSource& keyboard, textio::RecordSink& screen, FaceTable& table,
+                  const AngstromScale<Real>& scale);
+
+}  // namespace crystal

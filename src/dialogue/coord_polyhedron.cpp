@@ -1,0 +1,255 @@
+#include "dialogue/coord_polyhedron.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "dialogue/plot_question.hpp"
+#include "dialogue/stops.hpp"
+#include "drawing/polyhedron_picture.hpp"
+#include "geometry/settings.hpp"
+#include "textio/free_format.hpp"
+#include "textio/records.hpp"
+
+namespace crystal {
+
+namespace {
+
+struct Dialogue {
+  textio::RecordSource& keyboard;
+  textio::RecordSink& screen;
+  textio::RecordSink& listing;
+  platform::Screen& graphics;
+};
+
+enum class CalculationEnd { Finished, Recalculate };
+
+std::int32_t ReadInteger(textio::RecordSource& keyboard) {
+  std::int32_t answer = 0;
+  textio::ReadFreeFormat(keyboard, {&answer}, textio::Handling::None);
+  return answer;
+}
+
+// The puckering limit, asked at the first polyhedron of a pass: a value
+// above EPSH (Angstrom) replaces the limit; either way it is then held in the
+// internal length unit for the rest of the pass.
+template <typename Real>
+void AskPuckeringLimit(const Dialogue& io, FaceTable& table) {
+  if (!table.askpuck) return;
+  textio::WriteEmptyRecords(io.screen, 1);
+  io.screen.WriteRecord(" Do you want to change the limiting value of .2 ");
+  io.screen.WriteRecord(" for the puckering of the faces of the coord. polyhedra?");
+  io.screen.WriteRecord("        Give 0, if not,");
+  io.screen.WriteRecord("        else give the new value.");
+  float answer = 0;
+  textio::ReadFreeFormat(io.keyboard, {&answer}, textio::Handling::None);
+  if (answer > EPSH) table.pucklim = answer;
+  table.pucklim =
+      static_cast<float>(static_cast<Real>(table.pucklim) / static_cast<Real>(table.abcmax));
+  table.askpuck = false;
+}
+
+// The start of a calculation up to the end of the trimming.
+template <typename Real>
+void TrimNeighbours(const Dialogue& io, const PolyhedronCentre<Real>& centre, FaceTable& table,
+                    const AngstromScale<Real>& scale, const PolyhedronVariant& variant) {
+  ShowPolyhedronHeading(io.screen, centre);
+  if (variant.headingAtEveryCalculation) {
+    textio::WriteEmptyRecords(io.listing, 1);
+    ListPolyhedronHeadingLine(io.listing, centre);
+  }
+  ProposeDefaultCoordination(table);
+  ShowNeighbourTable(io.screen, table, scale);
+  AskLastNeighbour(io.keyboard, io.screen, table);
+  AskOmissions(io.keyboard, io.screen, table, scale);
+}
+
+void ShowHullStop(const Dialogue& io, HullStatus status) {
+  const StopKind kind =
+      status == HullStatus::TooManyFaces ? StopKind::HullFacesFull : StopKind::HullFaceVerticesFull;
+  ShowStop(kind, StopOutput{io.screen, io.keyboard, &io.listing});
+}
+
+void WriteNote(const Dialogue& io, std::string_view text) {
+  textio::WriteEmptyRecords(io.screen, 1);
+  textio::Record().Blanks(1).Text(text).WriteTo(io.screen);
+  textio::WriteEmptyRecords(io.listing, 1);
+  textio::Record().Blanks(10).Text(text).WriteTo(io.listing);
+}
+
+// The convexity and centred-face checks; each note at most once, at the
+// first entry that calls for it. Returns whether a note was given.
+bool CheckHull(const Dialogue& io, const FaceTable& table, const HullFaces& hull) {
+  bool notConvex = false;
+  bool centred = false;
+  for (int e = 0; e < table.cnf; ++e) {
+    if (hull.nface[e] == 0 && !notConvex) {
+      WriteNote(io, "Coordination polyhedron not convex.");
+      notConvex = true;
+    }
+    if (hull.nface[e] == 1 && !centred) {
+      WriteNote(io, "A face of the polyhedron is centered.");
+      centred = true;
+    }
+  }
+  return notConvex || centred;
+}
+
+float PairDistance(const FaceTable& table, int i, int j) {
+  const float dx = table.ccx[i] - table.ccx[j];
+  const float dy = table.ccy[i] - table.ccy[j];
+  const float dz = table.ccz[i] - table.ccz[j];
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The angle i-centre-j in degrees.
+float CentralAngle(const FaceTable& table, int i, int j) {
+  const float dot =
+      table.ccx[i] * table.ccx[j] + table.ccy[i] * table.ccy[j] + table.ccz[i] * table.ccz[j];
+  const float cosine = std::clamp(dot / (table.cdist[i] * table.cdist[j]), -1.0f, 1.0f);
+  const float radiansPerDegree = std::acos(0.0f) / 90.0f;
+  return std::acos(cosine) / radiansPerDegree;
+}
+
+template <typename Real>
+void ListPairs(textio::RecordSink& listing, const FaceTable& table, const HullFaces& hull,
+               const AngstromScale<Real>& scale) {
+  for (int i = 0; i < table.cnf - 1; ++i) {
+    for (int j = i + 1; j < table.cnf; ++j) {
+      textio::Record row;
+      row.Blanks(10)
+          .Integer(i + 1, 3)
+          .Integer(j + 1, 4)
+          .Fixed(scale.Length(PairDistance(table, i, j)), 14, 3)
+          .Fixed(CentralAngle(table, i, j), 10, 1);
+      if (SharesHullEdge(hull, i, j)) row.Blanks(4).Text("edge");
+      row.WriteTo(listing);
+    }
+  }
+}
+
+// The neighbour lines of the listing; returns the largest distance among them.
+template <typename Real>
+float ListNeighbours(textio::RecordSink& listing, const FaceTable& table,
+                     const AngstromScale<Real>& scale) {
+  float dmax = 0;
+  for (int e = 0; e < table.cnf; ++e) {
+    if (table.cdist[e] > dmax) dmax = table.cdist[e];
+    textio::Record row;
+    row.Blanks(10);
+    AppendNeighbourFields(row, table, e, scale.Length(table.cdist[e]),
+                          scale.ListedArea(table.carea[e]));
+    row.WriteTo(listing);
+  }
+  return dmax;
+}
+
+// The polyhedron's section of the listing; returns the largest distance of
+// the included neighbours.
+template <typename Real>
+float ListPolyhedron(textio::RecordSink& listing, const PolyhedronCentre<Real>& centre,
+                     const FaceTable& table, const HullFaces& hull, float vol,
+                     const AngstromScale<Real>& scale, const PolyhedronVariant& variant) {
+  if (!variant.headingAtEveryCalculation) {
+    textio::WriteEmptyRecords(listing, 2);
+    ListPolyhedronHeadingLine(listing, centre);
+  }
+  textio::WriteEmptyRecords(listing, 1);
+  textio::Record().Blanks(50).Text(" central  Dirichlet domain").WriteTo(listing);
+  textio::Record()
+      .Blanks(31)
+      .Text("neighbour          distance  area  solid angle")
+      .WriteTo(listing);
+  const float dmax = ListNeighbours(listing, table, scale);
+  textio::WriteEmptyRecords(listing, 1);
+  textio::Record().Blanks(10).Text("neighbours    distance    angle").WriteTo(listing);
+  ListPairs(listing, table, hull, scale);
+  textio::WriteEmptyRecords(listing, 1);
+  textio::Record()
+      .Blanks(10)
+      .Text("Volume of the coordination polyhedron")
+      .Fixed(scale.Volume(vol), 6, 1)
+      .WriteTo(listing);
+  return dmax;
+}
+
+bool AskRecalculation(const Dialogue& io) {
+  textio::WriteEmptyRecords(io.screen, 1);
+  io.screen.WriteRecord(" Calculation of this polyhedron with another coordination  number ?");
+  io.screen.WriteRecord("        Give 0, if not,");
+  io.screen.WriteRecord("        give 1, otherwise.");
+  return ReadInteger(io.keyboard) != 0;
+}
+
+// The plot question; true with the scale (cm per Angstrom) when a drawing is
+// wanted, which the listing records.
+bool AskPlotScale(const Dialogue& io, float& scale) {
+  WritePlotQuestion(io.screen);
+  scale = 0;
+  const textio::ReadStatus status =
+      textio::ReadFreeFormat(io.keyboard, {&scale}, textio::Handling::EndOfInput);
+  if (status == textio::ReadStatus::EndOfInput || !(scale > EPSH)) return false;
+  WritePlotScaleLine(io.listing, scale);
+  return true;
+}
+
+// The two pictures of the polyhedron, at `scale` cm per Angstrom. End of
+// input at a picture's wait ends the drawing as the last wait does.
+template <typename Real>
+void DrawPolyhedron(const Dialogue& io, const PolyhedronCentre<Real>& centre,
+                    const FaceTable& table, const HullFaces& hull, float scale,
+                    const PolyhedronVariant& variant) {
+  const float cmscale =
+      static_cast<float>(static_cast<Real>(scale) * static_cast<Real>(table.abcmax));
+  const std::string& spaceGroup =
+      variant.spaceGroupSymbol != nullptr ? *variant.spaceGroupSymbol : table.csgsym;
+  DrawCoordPolyhedron(io.graphics, io.keyboard,
+                      PolyhedronPicture{table, hull, centre.name, spaceGroup, scale, cmscale});
+}
+
+template <typename Real>
+CalculationEnd RunCalculation(const Dialogue& io, const PolyhedronCentre<Real>& centre,
+                              FaceTable& table, HullFaces& hull, const PolyhedronVariant& variant) {
+  const AngstromScale<Real> scale(table);
+  TrimNeighbours(io, centre, table, scale, variant);
+  const HullStatus status = BuildSupportingPlaneHull(table, table.pucklim, hull);
+  if (status != HullStatus::Built) {
+    ShowHullStop(io, status);
+    return CalculationEnd::Finished;
+  }
+  const bool noted = CheckHull(io, table, hull);
+  const float vol = OrderHullFacesAndMeasureVolume(table, hull);
+  const float dmax = ListPolyhedron(io.listing, centre, table, hull, vol, scale, variant);
+  if (noted) return AskRecalculation(io) ? CalculationEnd::Recalculate : CalculationEnd::Finished;
+  if (variant.insideMarking) variant.insideMarking(hull, dmax);
+  float plotScale = 0;
+  if (!AskPlotScale(io, plotScale)) return CalculationEnd::Finished;
+  DrawPolyhedron(io, centre, table, hull, plotScale, variant);
+  return CalculationEnd::Finished;
+}
+
+}  // namespace
+
+template <typename Real>
+void CoordPolyhedron(textio::RecordSource& keyboard, textio::RecordSink& screen,
+                     textio::RecordSink& listing, platform::Screen& graphics,
+                     const PolyhedronCentre<Real>& centre, FaceTable& table, HullFaces& hull,
+                     const PolyhedronVariant& variant) {
+  // The dialogue never reaches beyond the entries the domain filled.
+  table.cnf = std::clamp(table.cnf, 0, MAXFACE);
+  table.filled = std::clamp(table.filled, table.cnf, MAXFACE);
+  const Dialogue io{keyboard, screen, listing, graphics};
+  AskPuckeringLimit<Real>(io, table);
+  while (RunCalculation(io, centre, table, hull, variant) == CalculationEnd::Recalculate) {
+  }
+}
+
+template void CoordPolyhedron(textio::RecordSource&, textio::RecordSink&, textio::RecordSink&,
+                              platform::Screen&, const PolyhedronCentre<double>&, FaceTable&,
+                              HullFaces&, const PolyhedronVariant&);
+template void CoordPolyhedron(textio::RecordSource&, textio::RecordSink&, textio::RecordSink&,
+                              platform::Screen&, const PolyhedronCentre<float>&, FaceTable&,
+                              HullFaces&, const PolyhedronVariant&);
+
+}  // namespace crystal

@@ -1,0 +1,53 @@
+#include "drawing/domain_picture.hpp"
+
+#include <algorithm>
+
+namespace crystal {
+
+template <typename Real>
+void CollectDomainFaces(const NeighbourList<Real>& neighbours, const FaceList<Real>& faces,
+                        const DomainVertexTable<Real>& vertices, PictureFaces<Real>& out) {
+  out.pointCount = std::clamp(vertices.nv, 0, MAXPICTUREPOINT);
+  for (int v = 0; v < out.pointCount; ++v) {
+    out.points[v] = {vertices.vx[v], vertices.vy[v], vertices.vz[v]};
+  }
+  const int nlist = std::clamp(faces.nlist, 0, MAXNB);
+  int f = 0;
+  for (int n = 0; n < nlist && f < MAXFACE; ++n) {
+    if (neighbours.nvp[n] < 3) continue;
+    out.normal[f] = {neighbours.px[n], neighbours.py[n], neighbours.pz[n]};
+    out.vertexCount[f] = neighbours.nvp[n];
+    const int copied = std::min(neighbours.nvp[n], MAXFV);
+    std::copy_n(faces.fv[f].begin(), copied, out.vertex[f].begin());
+    ++f;
+  }
+  out.faceCount = f;
+}
+
+DrawingEnd DrawDomain(platform::Screen& screen, textio::RecordSource& keyboard,
+                      const DomainDrawingSubject& subject, double scale, double eps) {
+  PictureFaces<double> faces;
+  CollectDomainFaces(subject.neighbours, subject.faces, subject.vertices, faces);
+  const ProjectionFrame<double>& frame = subject.frame;
+  TwoPictureDrawing<double> drawing;
+  drawing.title = subject.title;
+  drawing.name = subject.symbol;
+  drawing.caption = "Dirichlet domain";
+  drawing.sgsym = subject.sgsym;
+  drawing.wmat = frame.wmat;
+  drawing.cosuv = frame.cosuv;
+  drawing.sinuv = frame.sinuv;
+  drawing.shearx = frame.shearx;
+  drawing.sheary = frame.sheary;
+  drawing.scale = scale * subject.abcmax;
+  drawing.scaleShown = drawing.scale / subject.abcmax;
+  drawing.eps = eps;
+  return ShowTwoPictures(screen, keyboard, faces, drawing);
+}
+
+template void CollectDomainFaces<double>(const NeighbourList<double>&, const FaceList<double>&,
+                                         const DomainVertexTable<double>&, PictureFaces<double>&);
+template void CollectDomainFaces<float>(const NeighbourList<float>&, const FaceList<float>&,
+                                        const DomainVertexTable<float>&, PictureFaces<float>&);
+
+}  // namespace crystal

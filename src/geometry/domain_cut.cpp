@@ -1,0 +1,217 @@
+#include "geometry/domain_cut.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "geometry/neighbours.hpp"
+
+namespace crystal {
+
+namespace {
+
+template <typename Real>
+Real LengthOf(Real x, Real y, Real z) {
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+// The largest vertex distance, a strictly larger value replacing the current.
+template <typename Real>
+Real LargestDistance(const DomainVertexTable<Real>& v) {
+  Real rmax = 0;
+  for (int j = 0; j < v.nv; ++j) {
+    if (v.vr[j] > rmax) rmax = v.vr[j];
+  }
+  return rmax;
+}
+
+template <typename Real>
+bool NormalsParallel(const NeighbourList<Real>& list, int i, int j, Real epsX) {
+  const Real c1 = list.px[i] * list.py[j] - list.py[i] * list.px[j];
+  const Real c2 = list.px[i] * list.pz[j] - list.pz[i] * list.px[j];
+  const Real c3 = list.py[i] * list.pz[j] - list.pz[i] * list.py[j];
+  return std::abs(c1) <= epsX && std::abs(c2) <= epsX && std::abs(c3) <= epsX;
+}
+
+// The fourth plane closes the tetrahedron when its determinant is clearly
+// non-zero and of the sign opposite to the first.
+template <typename Real>
+bool ClosesTetrahedron(Real det1, Real detk, Real epsC) {
+  return std::abs(detk) > epsC && det1 * detk < -epsC;
+}
+
+template <typename Real>
+void StoreVertex(DomainVertexTable<Real>& v, int at, const PlaneVertexResult<Real>& p) {
+  v.vx[at] = p.xn / p.det;
+  v.vy[at] = p.yn / p.det;
+  v.vz[at] = p.zn / p.det;
+  v.vr[at] = LengthOf(v.vx[at], v.vy[at], v.vz[at]);
+}
+
+// The planes that shape the polyhedron so far, in ascending plane number.
+struct UsedPlanes {
+  std::array<int, MAXNB> plane{};
+  int count = 0;
+  void Add(int n) {
+    int at = count;
+    while (at > 0 && plane[at - 1] > n) {
+      plane[at] = plane[at - 1];
+      --at;
+    }
+    plane[at] = n;
+    ++count;
+  }
+};
+
+// Removes the vertices beyond plane i (by more than EPSC); the others keep
+// their order. Returns whether any was removed.
+template <typename Real>
+bool RemoveCutVertices(const NeighbourList<Real>& list, int i, Real epsC,
+                       DomainVertexTable<Real>& v) {
+  int ncut = 0;
+  for (int j = 0; j < v.nv; ++j) {
+    if (AlongNormal(list, i, v.vx[j], v.vy[j], v.vz[j]) > list.hnb[i] + epsC) v.icut[ncut++] = j;
+  }
+  if (ncut == 0) return false;
+  // Highest number first: each removal moves the vertices behind it down.
+  for (int c = ncut - 1; c >= 0; --c) {
+    for (int j = v.icut[c]; j < v.nv - 1; ++j) {
+      v.vx[j] = v.vx[j + 1];
+      v.vy[j] = v.vy[j + 1];
+      v.vz[j] = v.vz[j + 1];
+      v.vr[j] = v.vr[j + 1];
+    }
+    --v.nv;
+  }
+  return true;
+}
+
+template <typename Real>
+bool InsideUsedPlanes(const NeighbourList<Real>& list, const UsedPlanes& used, Real x, Real y,
+                      Real z, Real epsP) {
+  for (int u = 0; u < used.count; ++u) {
+    const int l = used.plane[u];
+    if (AlongNormal(list, l, x, y, z) > list.hnb[l] + epsP) return false;
+  }
+  return true;
+}
+
+template <typename Real>
+bool CoincidesWithVertex(const DomainVertexTable<Real>& v, Real x, Real y, Real z, Real epsP) {
+  for (int l = 0; l < v.nv; ++l) {
+    if (std::abs(x - v.vx[l]) < epsP && std::abs(y - v.vy[l]) < epsP &&
+        std::abs(z - v.vz[l]) < epsP) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The new vertices of cutting plane i: its common points with every pair of
+// used planes up to plane m that lie inside all used planes and are new.
+// False at the 101st vertex.
+template <typename Real>
+bool AddNewVertices(const NeighbourList<Real>& list, const UsedPlanes& used, int i, int m,
+                    const Settings<Real>& settings, DomainVertexTable<Real>& v) {
+  const Real epsP = settings.epsP;
+  for (int a = 0; a < used.count && used.plane[a] < m; ++a) {
+    const int k = used.plane[a];
+    for (int b = a + 1; b < used.count && used.plane[b] <= m; ++b) {
+      const int j = used.plane[b];
+      const PlaneVertexResult<Real> p = PlaneVertex(list, i, k, j);
+      if (std::abs(p.det) <= epsP) continue;
+      const Real x = p.xn / p.det;
+      const Real y = p.yn / p.det;
+      const Real z = p.zn / p.det;
+      if (!InsideUsedPlanes(list, used, x, y, z, epsP)) continue;
+      if (CoincidesWithVertex(v, x, y, z, epsP)) continue;
+      v.vx[v.nv] = x;
+      v.vy[v.nv] = y;
+      v.vz[v.nv] = z;
+      v.vr[v.nv] = LengthOf(x, y, z);
+      ++v.nv;
+      if (v.nv > MAXVERT) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+template <typename Real>
+bool FindStartTetrahedron(NeighbourList<Real>& list, const Settings<Real>& settings,
+                          DomainVertexTable<Real>& vertices) {
+  const int n = list.nnb;
+  for (int i1 = 0; i1 < n - 3; ++i1) {
+    for (int i2 = i1 + 1; i2 < n - 2; ++i2) {
+      if (NormalsParallel(list, i1, i2, settings.epsX)) continue;
+      for (int i3 = i2 + 1; i3 < n - 1; ++i3) {
+        const PlaneVertexResult<Real> v1 = PlaneVertex(list, i1, i2, i3);
+        if (std::abs(v1.det) <= settings.epsX) continue;
+        for (int i4 = i3 + 1; i4 < n; ++i4) {
+          const PlaneVertexResult<Real> v2 = PlaneVertex(list, i1, i2, i4);
+          if (!ClosesTetrahedron(v1.det, v2.det, settings.epsC)) continue;
+          const PlaneVertexResult<Real> v3 = PlaneVertex(list, i1, i4, i3);
+          if (!ClosesTetrahedron(v1.det, v3.det, settings.epsC)) continue;
+          const PlaneVertexResult<Real> v4 = PlaneVertex(list, i2, i3, i4);
+          if (!ClosesTetrahedron(v1.det, v4.det, settings.epsC)) continue;
+          StoreVertex(vertices, 0, v1);
+          StoreVertex(vertices, 1, v2);
+          StoreVertex(vertices, 2, v3);
+          StoreVertex(vertices, 3, v4);
+          vertices.nv = 4;
+          vertices.rmax = LargestDistance(vertices);
+          vertices.tetra = {i1, i2, i3, i4};
+          for (int p : vertices.tetra) list.used[p] = true;
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+template <typename Real>
+CutOutcome CutWithPlanes(NeighbourList<Real>& list, const Settings<Real>& settings,
+                         DomainVertexTable<Real>& vertices) {
+  UsedPlanes used;
+  for (int p : vertices.tetra) used.Add(p);
+  for (int i = 0; i < list.nnb; ++i) {
+    // The list is sorted: once a plane lies beyond every vertex, all later do.
+    if (list.hnb[i] > vertices.rmax - settings.epsP) return {};
+    if (!RemoveCutVertices(list, i, settings.epsC, vertices)) continue;
+    list.used[i] = true;
+    used.Add(i);
+    // Every plane used before plane i has a number up to m.
+    const int m = std::max(vertices.tetra[3], i - 1);
+    if (!AddNewVertices(list, used, i, m, settings, vertices)) {
+      return {StopKind::DomainVerticesFull, false};
+    }
+    vertices.rmax = LargestDistance(vertices);
+  }
+  return {StopKind::None, true};
+}
+
+template <typename Real>
+CutOutcome BuildPolyhedron(NeighbourList<Real>& list, const Settings<Real>& settings,
+                           DomainVertexTable<Real>& vertices) {
+  vertices.nv = 0;
+  vertices.rmax = 0;
+  if (!FindStartTetrahedron(list, settings, vertices)) return {StopKind::NoTetrahedron, false};
+  return CutWithPlanes(list, settings, vertices);
+}
+
+#define CRYSTAL_DOMAIN_CUT_INSTANTIATE(Real)                                             \
+  template bool FindStartTetrahedron<Real>(NeighbourList<Real>&, const Settings<Real>&,  \
+                                           DomainVertexTable<Real>&);                    \
+  template CutOutcome CutWithPlanes<Real>(NeighbourList<Real>&, const Settings<Real>&,   \
+                                          DomainVertexTable<Real>&);                     \
+  template CutOutcome BuildPolyhedron<Real>(NeighbourList<Real>&, const Settings<Real>&, \
+                                            DomainVertexTable<Real>&);
+
+CRYSTAL_DOMAIN_CUT_INSTANTIATE(float)
+CRYSTAL_DOMAIN_CUT_INSTANTIATE(double)
+
+#undef CRYSTAL_DOMAIN_CUT_INSTANTIATE
+
+}  // namespace crystal

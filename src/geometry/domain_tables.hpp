@@ -1,0 +1,72 @@
+#pragma once
+// The tables of one Dirichlet domain under construction: the neighbour list
+// with its planes, the vertex table and the face list. They are owned by the
+// program for its whole run and refilled for every centre; nothing here is
+// allocated per centre. Indices are 0-based; counts are as in the listings.
+#include <array>
+#include <cstdint>
+
+#include "geometry/limits.hpp"
+#include "geometry/vec.hpp"
+
+namespace crystal {
+
+// Neighbours of one centre in ascending plane distance, at most MAXNB. Slot
+// MAXNB (the 201st) only receives the entry pushed out of a full list.
+template <typename Real>
+struct NeighbourList {
+  int nnb = 0;
+  Real hmax{};                                    // largest plane distance held
+  std::array<int, MAXNB + 1> nbat{};              // asymmetric-unit atom (0-based), or -1
+  std::array<Fractional<Real>, MAXNB + 1> pos{};  // absolute fractional, not reduced
+  std::array<Real, MAXNB + 1> dnb{};              // distance from the centre
+  std::array<Real, MAXNB + 1> hnb{};              // plane distance
+  std::array<Real, MAXNB> px{}, py{}, pz{};       // unit normal in the projection frame
+  std::array<int, MAXNB + 1> nvp{};               // domain vertices on the plane
+  std::array<bool, MAXNB> used{};                 // plane shaped the domain
+  std::array<bool, MAXNB> star{};                 // foot point beyond another plane
+};
+
+// Vertices of the domain, Cartesian relative to the centre. 101 slots so that
+// a 101st vertex can be formed and tested before the pass stops.
+template <typename Real>
+struct DomainVertexTable {
+  int nv = 0;
+  Real rmax{};
+  std::array<Real, MAXVERT + 1> vx{}, vy{}, vz{}, vr{};
+  std::array<int, MAXVERT> npv{};                // domains meeting at the vertex
+  std::array<int, MAXVERT> nfv{};                // faces of this domain at the vertex
+  std::array<Fractional<Real>, MAXVERT> frac{};  // absolute fractional, not reduced
+  std::array<int, MAXVERT> icut{};               // scratch list of vertex numbers
+  std::array<int, MAXVERT> vtype{};              // vertex type (1-based), 0 for none
+  std::array<int, 4> tetra{};                    // plane numbers I1..I4 (0-based)
+};
+
+// Faces of the domain (one per neighbour with 3 or more vertices on its
+// plane, in neighbour order) and its edge and vertex contacts.
+template <typename Real>
+struct FaceList {
+  int nf = 0;
+  std::array<std::array<int, MAXFV>, MAXFACE> fv{};  // vertex numbers (0-based) per face
+  std::array<int, MAXFACE> fneighbour{};             // neighbour (0-based) of each face
+  std::array<Real, MAXFV> fang{};                    // scratch: signed angles
+  int ne = 0;
+  // Vertices of each edge or vertex contact (the second unused for a vertex).
+  // Every neighbour has at most one contact, so the table holds one per
+  // neighbour and a domain with more than MAXCONT contacts still fits.
+  std::array<std::array<int, 2>, MAXNB> ev{};
+  std::array<Real, MAXFACE> farea{};  // face areas, internal unit squared
+  int ilast = -1;                     // last touching neighbour (0-based)
+  int nlist = 0;                      // coordination list cut-off (a count)
+  Real vsum{};                        // sum of plane distance times area
+};
+
+// The three tables of one centre's construction together.
+template <typename Real>
+struct DomainConstruction {
+  NeighbourList<Real> neighbours;
+  DomainVertexTable<Real> vertices;
+  FaceList<Real> faces;
+};
+
+}  // namespace crystal

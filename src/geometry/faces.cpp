@@ -1,0 +1,299 @@
+#include "geometry/faces.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "geometry/face_order.hpp"
+#include "geometry/neighbours.hpp"
+#include "textio/failure.hpp"
+
+namespace crystal {
+
+namespace {
+
+// Arc cosine of a cosine that rounding may have pushed past +-1.
+template <typename Real>
+Real ClampedAcos(Real cosine) {
+  return std::acos(std::clamp(cosine, Real(-1), Real(1)));
+}
+
+template <typename Real>
+Real Pi() {
+  return Real(2) * std::acos(Real(0));
+}
+
+// Cosine of the angle at the centre between vertices a and b.
+template <typename Real>
+Real CentralCosine(const DomainVertexTable<Real>& v, int a, int b) {
+  return (v.vx[a] * v.vx[b] + v.vy[a] * v.vy[b] + v.vz[a] * v.vz[b]) / (v.vr[a] * v.vr[b]);
+}
+
+// Twice the area of the triangle (a, b, c): |(b - a) x (c - a)|.
+template <typename Real>
+Real DoubleTriangleArea(const DomainVertexTable<Real>& v, int a, int b, int c) {
+  const Real ux = v.vx[b] - v.vx[a], uy = v.vy[b] - v.vy[a], uz = v.vz[b] - v.vz[a];
+  const Real wx = v.vx[c] - v.vx[a], wy = v.vy[c] - v.vy[a], wz = v.vz[c] - v.vz[a];
+  const Real cx = uy * wz - uz * wy;
+  const Real cy = uz * wx - ux * wz;
+  const Real cz = ux * wy - uy * wx;
+  return std::sqrt(cx * cx + cy * cy + cz * cz);
+}
+
+// Solid angle of the spherical triangle (a, b, c) added to `omega`, the sum
+// taken in double precision and stored back in single as the face's running
+// solid angle. Returns omega unchanged when two of the vertices are seen in
+// the same direction within epsX.
+template <typename Real>
+float AddSphericalTriangle(const DomainVertexTable<Real>& v, int a, int b, int c, Real epsX,
+                           Real pi, float omega) {
+  const Real cab = CentralCosine(v, a, b);
+  const Real cac = CentralCosine(v, a, c);
+  const Real cbc = CentralCosine(v, b, c);
+  const Real limit = Real(1) - epsX;
+  if (!(cab <= limit && cac <= limit && cbc <= limit)) return omega;
+  const Real sab = std::sqrt(Real(1) - cab * cab);
+  const Real sac = std::sqrt(Real(1) - cac * cac);
+  const Real sbc = std::sqrt(Real(1) - cbc * cbc);
+  const Real gamma = ClampedAcos((cab - cac * cbc) / (sac * sbc));
+  const Real beta = ClampedAcos((cac - cab * cbc) / (sab * sbc));
+  const Real alpha = ClampedAcos((cbc - cab * cac) / (sab * sac));
+  const double sum = ((double(gamma) + double(beta)) + double(alpha)) + double(omega) - double(pi);
+  return static_cast<float>(sum);
+}
+
+}  // namespace
+
+template <typename Real>
+void PrepareVertices(DomainVertexTable<Real>& vertices, const ProjectionFrame<Real>& frame,
+                     const Fractional<Real>& centre) {
+  const Fractional<Real>& ex = frame.ex;
+  const Fractional<Real>& ey = frame.ey;
+  const Fractional<Real>& ez = frame.ez;
+  for (int k = 0; k < vertices.nv; ++k) {
+    const Real x = vertices.vx[k], y = vertices.vy[k], z = vertices.vz[k];
+    vertices.frac[k] = {centre.x + x * ex.x + y * ey.x + z * ez.x,
+                        centre.y + x * ex.y + y * ey.y + z * ez.y,
+                        centre.z + x * ex.z + y * ey.z + z * ez.z};
+    vertices.nfv[k] = 0;
+    vertices.npv[k] = 1;
+  }
+}
+
+template <typename Real>
+StopKind FindContacts(NeighbourList<Real>& list, DomainVertexTable<Real>& vertices,
+                      FaceList<Real>& faces, const Settings<Real>& settings) {
+  DomainVertexTable<Real>& v = vertices;
+  faces.nf = 0;
+  faces.ne = 0;
+  // No touching neighbour yet. A domain can have none at all: with radical,
+  // Carter's or Hoppe's planes a small atom's planes may cut away every
+  // vertex, and its domain is then empty.
+  faces.ilast = -1;
+  for (int i = 0; i < list.nnb; ++i) {
+    int n = 0;
+    for (int k = 0; k < v.nv; ++k) {
+      if (std::abs(AlongNormal(list, i, v.vx[k], v.vy[k], v.vz[k]) - list.hnb[i]) < settings.epsP) {
+        v.icut[n++] = k;
+        ++v.npv[k];
+      }
+    }
+    if (n > MAXFV) return StopKind::FaceVerticesFull;
+    list.nvp[i] = n;
+    if (n >= 3) {
+      ++faces.nf;
+      if (faces.nf > MAXFACE) return StopKind::FacesFull;
+      const int f = faces.nf - 1;
+      for (int k = 0; k < n; ++k) {
+        faces.fv[f][k] = v.icut[k];
+        ++v.nfv[v.icut[k]];
+      }
+      faces.fneighbour[f] = i;
+      faces.ilast = i;
+    } else if (n >= 1) {
+      const int e = faces.ne++;
+      for (int k = 0; k < n; ++k) faces.ev[e][k] = v.icut[k];
+      faces.ilast = i;
+    }
+  }
+  return StopKind::None;
+}
+
+template <typename Real>
+void FindCoordinationCutOff(const NeighbourList<Real>& list, FaceList<Real>& faces,
+                            const Settings<Real>& settings) {
+  faces.nlist = list.nnb;
+  const int last = faces.ilast;
+  if (last < 0) return;  // an empty domain lists every neighbour
+  for (int i = last + 1; i < list.nnb; ++i) {
+    if (std::abs(list.dnb[i] - list.dnb[last]) > settings.epsX) {
+      faces.nlist = i + 1;
+      return;
+    }
+  }
+}
+
+template <typename Real>
+bool FootPointOutside(const NeighbourList<Real>& list, int nlist, int i, Real epsP) {
+  for (int k = 0; k < nlist - 1; ++k) {
+    const Real along = list.px[k] * list.px[i] + list.py[k] * list.py[i] + list.pz[k] * list.pz[i];
+    if (along * list.hnb[i] > list.hnb[k] + epsP) return true;
+  }
+  return false;
+}
+
+template <typename Real>
+void OrderFaceVertices(const NeighbourList<Real>& list, const DomainVertexTable<Real>& vertices,
+                       FaceList<Real>& faces, int face, int neighbour) {
+  const Cartesian<Real> normal{list.px[neighbour], list.py[neighbour], list.pz[neighbour]};
+  const auto point = [&vertices](int v) {
+    return Cartesian<Real>{vertices.vx[v], vertices.vy[v], vertices.vz[v]};
+  };
+  OrderFaceCycle<Real>(std::span<int>(faces.fv[face]), list.nvp[neighbour], normal, point,
+                       std::span<Real>(faces.fang));
+}
+
+template <typename Real>
+FaceMeasure<Real> MeasureFace(const DomainVertexTable<Real>& vertices, std::span<const int> cycle,
+                              Real epsX) {
+  const Real pi = Pi<Real>();
+  Real areaSum = 0;
+  float omega = 0;
+  const int a = cycle[0];
+  for (std::size_t k = 1; k + 1 < cycle.size(); ++k) {
+    const int b = cycle[k];
+    const int c = cycle[k + 1];
+    omega = AddSphericalTriangle(vertices, a, b, c, epsX, pi, omega);
+    areaSum = areaSum + DoubleTriangleArea(vertices, a, b, c);
+  }
+  return {areaSum / Real(2.0), omega};
+}
+
+void InsertIntoFaceTable(FaceTable& table, int count, const FaceTableEntry& entry) {
+  if (count < 1 || count > MAXFACE) {
+    throw textio::Failure("face table: entry " + std::to_string(count) + " outside the table");
+  }
+  int at = 0;
+  for (int j = count - 2; j >= 0; --j) {
+    if (table.comeg[j] > entry.comeg) {
+      at = j + 1;
+      break;
+    }
+    table.ccx[j + 1] = table.ccx[j];
+    table.ccy[j + 1] = table.ccy[j];
+    table.ccz[j + 1] = table.ccz[j];
+    table.cfx[j + 1] = table.cfx[j];
+    table.cfy[j + 1] = table.cfy[j];
+    table.cfz[j + 1] = table.cfz[j];
+    table.cdist[j + 1] = table.cdist[j];
+    table.cname[j + 1] = table.cname[j];
+    table.carea[j + 1] = table.carea[j];
+    table.comeg[j + 1] = table.comeg[j];
+    table.cstar[j + 1] = table.cstar[j];
+  }
+  table.ccx[at] = entry.ccx;
+  table.ccy[at] = entry.ccy;
+  table.ccz[at] = entry.ccz;
+  table.cfx[at] = entry.cfx;
+  table.cfy[at] = entry.cfy;
+  table.cfz[at] = entry.cfz;
+  table.cdist[at] = entry.cdist;
+  table.cname[at] = entry.cname;
+  table.carea[at] = entry.carea;
+  table.comeg[at] = entry.comeg;
+  table.cstar[at] = entry.cstar;
+}
+
+namespace {
+
+std::string_view SymbolOfSlot(std::span<const std::string> symbols, int slot) {
+  if (slot < 0 || static_cast<std::size_t>(slot) >= symbols.size()) return {};
+  return symbols[static_cast<std::size_t>(slot)];
+}
+
+}  // namespace
+
+template <typename Real>
+void AnalyseFaces(NeighbourList<Real>& list, const DomainVertexTable<Real>& vertices,
+                  FaceList<Real>& faces, FaceTable& table, std::span<const std::string> symbols,
+                  const Settings<Real>& settings) {
+  const int nlist = faces.nlist;
+  faces.vsum = 0;
+  faces.nf = 0;
+  faces.ne = 0;
+  std::fill(list.star.begin(), list.star.begin() + nlist, false);
+  for (int i = 0; i < nlist; ++i) {
+    const int n = list.nvp[i];
+    if (n >= 3) {
+      const int f = faces.nf++;
+      list.star[i] = FootPointOutside(list, nlist, i, settings.epsP);
+      OrderFaceVertices(list, vertices, faces, f, i);
+      const FaceMeasure<Real> m =
+          MeasureFace(vertices, std::span<const int>(faces.fv[f].data(), n), settings.epsX);
+      faces.farea[f] = m.area;
+      faces.vsum = faces.vsum + list.hnb[i] * m.area;
+      const Real d = list.dnb[i];
+      InsertIntoFaceTable(table, faces.nf,
+                          {static_cast<float>(list.px[i] * d), static_cast<float>(list.py[i] * d),
+                           static_cast<float>(list.pz[i] * d), static_cast<float>(list.pos[i].x),
+                           static_cast<float>(list.pos[i].y), static_cast<float>(list.pos[i].z),
+                           static_cast<float>(d), SymbolOfSlot(symbols, list.nbat[i]),
+                           static_cast<float>(m.area), m.omega, list.star[i]});
+    } else if (n >= 1) {
+      ++faces.ne;
+    }
+  }
+}
+
+template <typename Real>
+void OrderFaces(const NeighbourList<Real>& list, const DomainVertexTable<Real>& vertices,
+                FaceList<Real>& faces) {
+  int f = 0;
+  for (int i = 0; i < faces.nlist; ++i) {
+    if (list.nvp[i] >= 3) OrderFaceVertices(list, vertices, faces, f++, i);
+  }
+}
+
+template <typename Real>
+void FinishFaceTable(FaceTable& table, int nf, const ProjectionFrame<Real>& frame,
+                     std::string_view spaceGroupSymbol) {
+  table.cnf = nf;
+  table.filled = nf;
+  table.cosuv = static_cast<float>(frame.cosuv);
+  table.sinuv = static_cast<float>(frame.sinuv);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) table.wmat[r][c] = static_cast<float>(frame.wmat[r][c]);
+  }
+  for (int p = 0; p < 2; ++p) {
+    table.shearx[p] = static_cast<float>(frame.shearx[p]);
+    table.sheary[p] = static_cast<float>(frame.sheary[p]);
+  }
+  table.csgsym.assign(spaceGroupSymbol);
+}
+
+#define CRYSTAL_FACES_INSTANTIATE(Real)                                                       \
+  template void PrepareVertices<Real>(DomainVertexTable<Real>&, const ProjectionFrame<Real>&, \
+                                      const Fractional<Real>&);                               \
+  template StopKind FindContacts<Real>(NeighbourList<Real>&, DomainVertexTable<Real>&,        \
+                                       FaceList<Real>&, const Settings<Real>&);               \
+  template void FindCoordinationCutOff<Real>(const NeighbourList<Real>&, FaceList<Real>&,     \
+                                             const Settings<Real>&);                          \
+  template bool FootPointOutside<Real>(const NeighbourList<Real>&, int, int, Real);           \
+  template void OrderFaceVertices<Real>(                                                      \
+      const NeighbourList<Real>&, const DomainVertexTable<Real>&, FaceList<Real>&, int, int); \
+  template FaceMeasure<Real> MeasureFace<Real>(const DomainVertexTable<Real>&,                \
+                                               std::span<const int>, Real);                   \
+  template void AnalyseFaces<Real>(NeighbourList<Real>&, const DomainVertexTable<Real>&,      \
+                                   FaceList<Real>&, FaceTable&, std::span<const std::string>, \
+                                   const Settings<Real>&);                                    \
+  template void OrderFaces<Real>(const NeighbourList<Real>&, const DomainVertexTable<Real>&,  \
+                                 FaceList<Real>&);                                            \
+  template void FinishFaceTable<Real>(FaceTable&, int, const ProjectionFrame<Real>&,          \
+                                      std::string_view);
+
+CRYSTAL_FACES_INSTANTIATE(float)
+CRYSTAL_FACES_INSTANTIATE(double)
+
+#undef CRYSTAL_FACES_INSTANTIATE
+
+}  // namespace crystal

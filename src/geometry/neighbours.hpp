@@ -1,0 +1,108 @@
+#pragma once
+// The neighbour search of one centre: every lattice image of the cell atoms
+// inside a window around the centre, kept in ascending plane distance, and the
+// planes of the kept neighbours in the projection frame. PlaneVertex
+// intersects three of those planes.
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "geometry/domain_tables.hpp"
+#include "geometry/metric.hpp"
+#include "geometry/projection_frame.hpp"
+#include "geometry/settings.hpp"
+
+namespace crystal {
+
+// How the plane between the centre (radius r1) and a neighbour at distance d
+// (radius r2) is placed; the values are those typed at the plane-type prompt.
+enum class PlaneType {
+  Bisecting = 0,  // d/2
+  Radical = 1,    // d/2 + (r1^2 - r2^2)/(2d)
+  Carter = 2,     // d/2 + (r1 - r2)/2
+  Hoppe = 3,      // d r1/(r1 + r2)
+};
+
+// What a program hands to the construction of one centre's domain. A view of
+// the program's own tables: it owns nothing and lives for one centre.
+template <typename Real>
+struct ConstructionInput {
+  Fractional<Real> centre;                          // reduced into [0,1)
+  std::span<const Fractional<Real>> cellPositions;  // the cell atoms, reduced
+  // Asymmetric-unit slot (0-based) of every cell atom. Empty when the program
+  // keeps none (the path animation); its neighbours then carry the slot -1.
+  std::span<const int> cellSlots;
+  const MetricBlock<Real>& metric;
+  std::array<int, 3> searchRanges;  // NRX, NRY, NRZ (see NeighbourSearchRanges)
+  const ProjectionFrame<Real>& frame;
+  PlaneType planeType = PlaneType::Bisecting;
+  Real centreRadius{};                   // r1, in the program's length unit
+  std::span<const Real> radii;           // per slot; needed by all but bisecting planes
+  std::span<const std::string> symbols;  // per slot: the names of the face table
+  std::string_view spaceGroupSymbol;     // copied into the face table
+};
+
+// The filled part of a cell atom list, as the construction input takes it.
+template <typename Real, int Capacity>
+std::span<const Fractional<Real>> CellPositions(const CellAtomList<Real, Capacity>& cell) {
+  return {cell.pos.data(), static_cast<std::size_t>(std::clamp(cell.ncell, 0, Capacity))};
+}
+template <typename Real, int Capacity>
+std::span<const int> CellSlots(const CellAtomList<Real, Capacity>& cell) {
+  return {cell.iat.data(), static_cast<std::size_t>(std::clamp(cell.ncell, 0, Capacity))};
+}
+
+// The search ranges along a, b, c: those of the metric set-up, all widened
+// to 2 when the cell holds `imageCount` atoms or fewer than that, up to 4
+// (the cell atom count, or the path file's multiplicity).
+template <typename Real>
+std::array<int, 3> NeighbourSearchRanges(const MetricBlock<Real>& metric, int imageCount) {
+  if (imageCount <= 4) return {2, 2, 2};
+  return {metric.nrx, metric.nry, metric.nrz};
+}
+
+// Plane distance of a neighbour at distance d, by plane type.
+template <typename Real>
+Real PlaneDistance(PlaneType type, Real d, Real r1, Real r2);
+
+// Stores one candidate by the sorted insertion: after the entries of equal
+// plane distance already held; a full list drops a candidate at or beyond its
+// last plane distance and otherwise loses its last entry.
+template <typename Real>
+void InsertNeighbour(NeighbourList<Real>& list, Real distance, Real planeDistance, int slot,
+                     const Fractional<Real>& position);
+
+// Fills the neighbour list of input.centre from empty: the window search with
+// the insertion, then the unit normals in the frame; all USED flags cleared.
+// Throws textio::Failure when a plane type other than bisecting lacks the
+// radius of a cell atom's slot.
+template <typename Real>
+void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>& settings,
+                      NeighbourList<Real>& list);
+
+// The plane arrays: the unit normal of every entry, from the difference of its
+// position and the centre turned Cartesian by `cartmat`; USED cleared.
+template <typename Real>
+void ComputePlanes(NeighbourList<Real>& list, const Fractional<Real>& centre,
+                   const Mat3<Real>& cartmat);
+
+// Determinant of the normals of planes i, j, k (rows in this order) and the
+// three Cramer numerators of their common point. No test: the caller compares
+// det with its tolerance and divides.
+template <typename Real>
+struct PlaneVertexResult {
+  Real det, xn, yn, zn;
+};
+template <typename Real>
+PlaneVertexResult<Real> PlaneVertex(const NeighbourList<Real>& list, int i, int j, int k);
+
+// The component of the point (x, y, z) along the normal of plane `n`; the
+// point lies beyond the plane when this exceeds the plane distance.
+template <typename Real>
+inline Real AlongNormal(const NeighbourList<Real>& list, int n, Real x, Real y, Real z) {
+  return x * list.px[n] + y * list.py[n] + z * list.pz[n];
+}
+
+}  // namespace crystal

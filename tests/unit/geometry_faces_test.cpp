@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "domain_fixture.hpp"
+#include "geometry/dirichlet_domain.hpp"
+#include "geometry/domain_cut.hpp"
+#include "geometry/faces.hpp"
+#include "geometry/neighbours.hpp"
+
+namespace {
+
+using crystal::DomainConstruction;
+using crystal::FaceTable;
+using crystal::StopKind;
+using testing_support::FillPlanes;
+using testing_support::MakeP1;
+using testing_support::PlaneSpec;
+
+const auto& kSettings = crystal::kAtomProgram;
+
+// The face steps on a neighbour list filled directly with planes; the frame
+// is the identity and the centre the origin.
+StopKind AnalysePlanes(const std::vector<PlaneSpec>& planes, DomainConstruction<double>& d,
+                       FaceTable& table) {
+  FillPlanes(d.neighbours, planes);
+  const auto cut = crystal::BuildPolyhedron(d.neighbours, kSettings, d.vertices);
+  if (cut.stop != StopKind::None) return cut.stop;
+  const auto s = MakeP1<double>({1, 1, 1}, {{"X", 0, 0, 0}});
+  crystal::PrepareVertices(d.vertices, s.frame, {0, 0, 0});
+  const StopKind stop = crystal::FindContacts(d.neighbours, d.vertices, d.faces, kSettings);
+  if (stop != StopKind::None) return stop;
+  crystal::FindCoordinationCutOff(d.neighbours, d.faces, kSettings);
+  crystal::AnalyseFaces(d.neighbours, d.vertices, d.faces, table, s.symbols, kSettings);
+  crystal::FinishFaceTable(table, d.faces.nf, s.frame, "P 1");
+  return StopKind::None;
+}
+
+// Far oblique planes close the start tetrahedron of prisms and bipyramids and
+// then fire the stop rule.
+std::vector<PlaneSpec> WithFarPlanes(std::vector<PlaneSpec> planes) {
+  planes.push_back({-1, -1, -1, 10});
+  planes.push_back({1, 1, -1, 10});
+  return planes;
+}
+
+TEST(Faces, OneAtomCubicCellGivesSixSquaresTwelveEdgesAndEightCorners) {
+  const auto s = MakeP1<double>({3, 3, 3}, {{"Cu", 0, 0, 0}});
+  DomainConstruction<double> d;
+  FaceTable table;
+  const auto result = crystal::ConstructDomain(s.InputFor(0), kSettings, d, table);
+  ASSERT_EQ(result.stop, StopKind::None);
+  EXPECT_FALSE(result.neighboursRanOut);
+  const auto& nb = d.neighbours;
+  const auto& f = d.faces;
+  const auto& v = d.vertices;
+
+  EXPECT_EQ(f.nf, 6);
+  EXPECT_EQ(f.ne, 20);
+  EXPECT_EQ(f.ilast, 25);
+  EXPECT_EQ(f.nlist, 27);
+  EXPECT_EQ(nb.dnb[26], 2.0);
+  for (int i = 0; i < 27; ++i) {
+    const int expected = i < 6 ? 4 : (i < 18 ? 2 : (i < 26 ? 1 : 0));
+    EXPECT_EQ(nb.nvp[i], expected) << i;
+    EXPECT_FALSE(nb.star[i]) << i;
+  }
+  for (int face = 0; face < 6; ++face) {
+    EXPECT_EQ(f.fneighbour[face], face);
+    EXPECT_NEAR(f.farea[face], 1.0, 1e-15);
+    // The cycle starts at the lowest vertex number and runs counter-clockwise
+    // seen from outside.
+    const auto& c = f.fv[face];
+    EXPECT_EQ(c[0], std::min({c[0], c[1], c[2], c[3]}));
+    const int i = f.fneighbour[face];
+    const double ux = v.vx[c[1]] - v.vx[c[0]], uy = v.vy[c[1]] - v.vy[c[0]],
+                 uz = v.vz[c[1]] - v.vz[c[0]];
+    const double wx = v.vx[c[2]] - v.vx[c[0]], wy = v.vy[c[2]] - v.vy[c[0]],
+                 wz = v.vz[c[2]] - v.vz[c[0]];
+    EXPECT_GT((uy * wz - uz * wy) * nb.px[i] + (uz * wx - ux * wz) * nb.py[i] +
+                  (ux * wy - uy * wx) * nb.pz[i],
+              0.5);
+  }
+  EXPECT_NEAR(f.vsum / 3.0, 1.0, 1e-15);
+  for (int k = 0; k < v.nv; ++k) {
+    EXPECT_EQ(v.nfv[k], 3);
+    EXPECT_EQ(v.npv[k], 8);  // eight cubes meet at a corner
+    EXPECT_NEAR(std::abs(v.frac[k].x), 0.5, 1e-15);
+  }
+
+  EXPECT_EQ(table.cnf, 6);
+  EXPECT_EQ(table.filled, 6);
+  EXPECT_EQ(table.csgsym, "P 1");
+  for (int e = 0; e < 6; ++e) {
+    EXPECT_NEAR(table.comeg[e], 4 * std::numbers::pi / 6, 1e-6);
+    EXPECT_NEAR(table.carea[e], 1.0f, 1e-6);
+    EXPECT_EQ(table.cdist[e], 1.0f);
+    EXPECT_EQ(table.cname[e], "Cu");
+  }
+  // Entries by decreasing solid angle; of equal ones the later neighbour
+  // first (the entry's vector to the neighbour names it).
+  auto neighbourOf = [&](int e) {
+    for (int i = 0; i < 6; ++i) {
+      if (table.ccx[e] == float(nb.px[i]) && table.ccy[e] == float(nb.py[i]) &&
+          table.ccz[e] == float(nb.pz[i])) {
+        return i;
+      }
+    }
+    return -1;
+  };
+  for (int e = 1; e < 6; ++e) {
+    EXPECT_GE(table.comeg[e - 1], table.comeg[e]);
+    if (table.comeg[e - 1] == table.comeg[e]) {
+      EXPECT_GT(neighbourOf(e - 1), neighbourOf(e));
+    }
+  }
+}
+
+TEST(Faces, EqualSolidAnglesStandLaterNeighbourFirst) {
+  // Entries inserted in neighbour order; ties go before the equal ones.
+  struct Case {
+    std::vector<float> omegas;
+    std::vector<int> order;  // neighbour (insertion) numbers by entry
+  };
+  const Case cases[] = {
+      {{1.0f, 1.0f, 1.0f}, {2, 1, 0}},
+      {{1.0f, 2.0f, 1.0f}, {1, 2, 0}},
+      {{3.0f, 2.0f, 1.0f}, {0, 1, 2}},
+      {{1.0f, 1.0f + 1e-7f, 1.0f}, {1, 2, 0}},  // distinct in single precision
+  };
+  for (const Case& c : cases) {
+    FaceTable table;
+    for (std::size_t n = 0; n < c.omegas.size(); ++n) {
+      crystal::InsertIntoFaceTable(table, int(n) + 1,
+                                   {float(n), 0, 0, 0, 0, 0, 0, "X", 0, c.omegas[n], false});
+    }
+    for (std::size_t e = 0; e < c.order.size(); ++e) {
+      EXPECT_EQ(table.ccx[e], float(c.order[e])) << e;
+    }
+  }
+}
+
+TEST(Faces, ABipyramidOfAHundredFacesFitsAndOneMoreStops) {
+  struct Case {
+    int sides;
+    StopKind stop;
+    int faces;
+  };
+  const Case cases[] = {{50, StopKind::None, 100}, {51, StopKind::FacesFull, 101}};
+  for (const Case& c : cases) {
+    DomainConstruction<double> d;
+    FaceTable table;
+    EXPECT_EQ(AnalysePlanes(WithFarPlanes(testing_support::Bipyramid(c.sides)), d, table), c.stop)
+        << c.sides;
+    EXPECT_EQ(d.vertices.nv, c.sides + 2);
+    EXPECT_EQ(d.faces.nf, c.faces);
+  }
+}
+
+TEST(Faces, AFaceOfThirtyVerticesFitsAndOneOfThirtyOneStops) {
+  struct Case {
+    int sides;
+    StopKind stop;
+  };
+  const Case cases[] = {{30, StopKind::None}, {31, StopKind::FaceVerticesFull}};
+  for (const Case& c : cases) {
+    DomainConstruction<double> d;
+    FaceTable table;
+    EXPECT_EQ(AnalysePlanes(WithFarPlanes(testing_support::Prism(c.sides, 0.5)), d, table), c.stop)
+        << c.sides;
+    if (c.stop == StopKind::None) {
+      EXPECT_EQ(d.faces.nf, c.sides + 2);
+      EXPECT_EQ(d.neighbours.nvp[0], 30);
+      // The cap's cycle runs round the polygon: consecutive vertices are
+      // neighbours on it.
+      const auto& cycle = d.faces.fv[0];
+      const auto& v = d.vertices;
+      for (int k = 0; k < 30; ++k) {
+        const int a = cycle[k], b = cycle[(k + 1) % 30];
+        const double side = std::hypot(v.vx[a] - v.vx[b], v.vy[a] - v.vy[b]);
+        EXPECT_NEAR(side, 2 * std::tan(std::numbers::pi / 30), 1e-12) << k;
+      }
+    }
+  }
+}
+
+TEST(Faces, AFootPointBeyondAnotherPlaneStarsTheFace) {
+  // A box with a plane across one of its vertical edges; its foot point lies
+  // beyond the +x plane.
+  DomainConstruction<double> d;
+  FaceTable table;
+  ASSERT_EQ(AnalysePlanes({{-1, 0, 0, 1},
+                           {0, -1, 0, 1},
+                           {0, 0, -1, 1},
+                           {1, 0, 0, 1},
+                           {0, 1, 0, 1},
+                           {0, 0, 1, 1},
+                           {1, 0.2, 0, 1.05},
+                           {1, 1, 1, 10}},
+                          d, table),
+            StopKind::None);
+  EXPECT_EQ(d.faces.nf, 7);
+  EXPECT_EQ(d.faces.nlist, 8);
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(d.neighbours.star[i]) << i;
+  EXPECT_TRUE(d.neighbours.star[6]);
+  int starred = 0;
+  for (int e = 0; e < table.cnf; ++e) starred += table.cstar[e];
+  EXPECT_EQ(starred, 1);
+}
+
+TEST(Faces, CycleRunsCounterClockwiseFromTheLowestVertex) {
+  // A square in the plane z = 1 numbered across: 0 (1,1), 1 (-1,-1), 2 (1,-1), 3 (-1,1).
+  crystal::NeighbourList<double> list;
+  FillPlanes(list, {{0, 0, 1, 1}});
+  list.nvp[0] = 4;
+  crystal::DomainVertexTable<double> v;
+  const double xy[4][2] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+  for (int k = 0; k < 4; ++k) {
+    v.vx[k] = xy[k][0], v.vy[k] = xy[k][1], v.vz[k] = 1;
+  }
+  v.nv = 4;
+  crystal::FaceList<double> faces;
+  faces.fv[0] = {0, 1, 2, 3};
+  crystal::OrderFaceVertices(list, v, faces, 0, 0);
+  EXPECT_EQ((std::vector<int>(faces.fv[0].begin(), faces.fv[0].begin() + 4)),
+            (std::vector<int>{0, 3, 1, 2}));
+}
+
+TEST(Faces, TriangleSeenEdgeOnAddsAreaButNoSolidAngle) {
+  // b lies 1e-5 from a, both seen from the centre at a side cosine of about
+  // 1 - 5e-11: above 1 - EPSX, below 1 - 1e-12.
+  crystal::DomainVertexTable<double> v;
+  const double p[3][3] = {{0, 0, 1}, {1e-5, 0, 1}, {0, 1, 1}};
+  for (int k = 0; k < 3; ++k) {
+    v.vx[k] = p[k][0], v.vy[k] = p[k][1], v.vz[k] = p[k][2];
+    v.vr[k] = std::sqrt(p[k][0] * p[k][0] + p[k][1] * p[k][1] + p[k][2] * p[k][2]);
+  }
+  const int cycle[] = {0, 1, 2};
+  const auto coarse = crystal::MeasureFace<double>(v, cycle, 1e-7);
+  EXPECT_EQ(coarse.omega, 0.0f);
+  EXPECT_NEAR(coarse.area, 0.5e-5, 1e-20);
+  const auto fine = crystal::MeasureFace<double>(v, cycle, 1e-12);
+  EXPECT_GT(fine.omega, 0.0f);
+  EXPECT_EQ(fine.area, coarse.area);
+}
+
+TEST(Faces, CutOffTakesTheNeighboursAtTheLastDistanceAndOneMore) {
+  struct Case {
+    std::vector<double> distances;
+    int ilast;
+    int nlist;
+  };
+  const Case cases[] = {
+      {{1, 1, 1.5, 2}, 1, 3},           // the next distance follows at once
+      {{1, 1.5, 1.5, 1.5, 2}, 1, 5},    // the others at 1.5 come along
+      {{1, 1.5, 1.5 + 5e-8, 2}, 1, 4},  // within EPSX counts as equal
+      {{1, 1.5, 1.5, 1.5}, 1, 4},       // none at another distance: all
+      {{1, 1.5}, 1, 2},                 // the last entry touches
+  };
+  for (const Case& c : cases) {
+    crystal::NeighbourList<double> list;
+    list.nnb = int(c.distances.size());
+    for (int i = 0; i < list.nnb; ++i) list.dnb[i] = c.distances[i];
+    crystal::FaceList<double> faces;
+    faces.ilast = c.ilast;
+    crystal::FindCoordinationCutOff(list, faces, kSettings);
+    EXPECT_EQ(faces.nlist, c.nlist) << c.distances.size();
+  }
+}
+
+TEST(Faces, SinglePrecisionConstructionGivesTheCube) {
+  const auto s = MakeP1<float>({3, 3, 3}, {{"Cu", 0, 0, 0}});
+  DomainConstruction<float> d;
+  FaceTable table;
+  const auto result = crystal::ConstructDomain(s.InputFor(0), crystal::kVoidProgram, d, table);
+  ASSERT_EQ(result.stop, StopKind::None);
+  EXPECT_EQ(d.faces.nf, 6);
+  EXPECT_EQ(d.faces.nlist, 27);
+  EXPECT_NEAR(d.faces.vsum / 3.0f, 1.0f, 1e-6f);
+  EXPECT_NEAR(table.comeg[0], 4 * std::numbers::pi / 6, 1e-6);
+}
+
+TEST(Faces, OutlineOrdersTheFacesWithoutTheSecondPass) {
+  const auto s = MakeP1<double>({3, 3, 3}, {{"Cu", 0, 0, 0}});
+  DomainConstruction<double> full, outline;
+  FaceTable table;
+  auto input = s.InputFor(0);
+  input.cellSlots = {};
+  ASSERT_EQ(crystal::ConstructDomain(s.InputFor(0), kSettings, full, table).stop, StopKind::None);
+  ASSERT_EQ(crystal::ConstructDomainOutline(input, kSettings, outline).stop, StopKind::None);
+  ASSERT_EQ(outline.faces.nf, 6);
+  for (int face = 0; face < 6; ++face) EXPECT_EQ(outline.faces.fv[face], full.faces.fv[face]);
+}
+
+}  // namespace
