@@ -30,6 +30,8 @@ import sys
 
 import gemmi
 
+# The documents beside the generator files in their directory.
+DOCUMENTS = ("README.md", "INDEX.txt")
 NAME_PATTERN = re.compile(r"rg([1-9][0-9]*)(?:_([12hr]))?")
 
 
@@ -65,7 +67,7 @@ def names_from_arguments(arguments):
         if os.path.isdir(argument):
             names += sorted(entry for entry in os.listdir(argument)
                             if os.path.isfile(os.path.join(argument, entry))
-                            and not entry.startswith(".") and entry != "README.md")
+                            and not entry.startswith(".") and entry not in DOCUMENTS)
         else:
             names.append(argument)
     return names

@@ -13,6 +13,9 @@ space group and setting:
     rgNNN_h   hexagonal axes (centring R) and rgNNN_r rhombohedral axes, for the
               rhombohedral groups
 
+and the table INDEX.txt of all of them (name, number, Hermann-Mauguin symbol,
+setting), which `make run` copies next to them for the user to look up.
+
 The programs build a group from its file by coset expansion: every generator
 is applied, in file order, to all operations held before it, once when its
 square is the identity or the matrix of an earlier generator and twice
@@ -37,6 +40,9 @@ MAX_GENERATORS = 5
 LINE_END = "\r\n"
 SYMBOL_WIDTH = 20
 NAME_WIDTH = 8
+# The table of the files. Its name is longer than the NAME_WIDTH characters the
+# programs read of a generator-file name, so no typed name can reach it.
+INDEX_NAME = "INDEX.txt"
 # How far a translation the programs compute may lie from its exact value.
 ROUNDED_TRANSLATION_TOLERANCE = 1e-6
 
@@ -333,13 +339,64 @@ def write_file(path, records):
             f.write(record + LINE_END)
 
 
+# ---------------------------------------------------------------- table of the files
+
+def setting_text(name, sg):
+    """The setting of one file in words: origin choice or axes where the group
+    has two, the unique axis and cell choice of the monoclinic groups."""
+    suffix = {"1": "origin choice 1", "2": "origin choice 2",
+              "H": "hexagonal axes", "R": "rhombohedral axes"}
+    if sg.ext in suffix:
+        text = suffix[sg.ext]
+        return text if "_" in name else f"{text} (as {name}_{sg.ext.lower()})"
+    if sg.qualifier:
+        text = f"unique axis {sg.qualifier[0]}"
+        return text + (f", cell choice {sg.qualifier[1:]}" if sg.qualifier[1:] else "")
+    return "-"
+
+
+def short_symbol(sg):
+    """The symbol without spaces and without the 1s of the monoclinic full
+    symbol (P21/c); gemmi writes H for R on hexagonal axes, which is undone."""
+    symbol = sg.short_name()
+    return "R" + symbol[1:] if sg.ext == "H" else symbol
+
+
+def index_lines(entries):
+    header = [
+        "Generator files in this directory, one line each (made by",
+        "tools/make_generator_files.py from gemmi's space-group tables).",
+        "Type the name of the first column at the prompt",
+        '"Name of the file with space-group generators ?".',
+        "",
+        "Where a group has two origin choices, or hexagonal and rhombohedral axes,",
+        "rgNNN is the same setting as rgNNN_1 or rgNNN_h. The monoclinic groups are",
+        "given with unique axis b (cell choice 1), the orthorhombic ones in their",
+        "standard setting (axes a b c).",
+        "",
+    ]
+    rows = [("name", "number", "symbol", "short", "setting")]
+    rows += [(name, str(sg.number), sg.hm, short_symbol(sg), setting_text(name, sg))
+             for name, sg in entries]
+    widths = [max(len(row[k]) for row in rows) for k in range(4)]
+    lines = ["  ".join(row[k].ljust(widths[k]) for k in range(4)) + "  " + row[4]
+             for row in rows]
+    lines.insert(1, "-" * max(len(line) for line in lines))
+    return header + lines
+
+
+def write_index(path, entries):
+    with open(path, "w", newline="") as f:
+        f.write("".join(line.rstrip() + "\n" for line in index_lines(entries)))
+
+
 # ---------------------------------------------------------------- main
 
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = argv[1] if len(argv) > 1 else os.path.join(here, "..", "data", "rggen")
     os.makedirs(out_dir, exist_ok=True)
-    written, failed = 0, []
+    written, failed, entries = 0, [], []
     for name, sg in settings():
         symbol = sg.xhm()
         assert len(name) <= NAME_WIDTH, name
@@ -349,8 +406,11 @@ def main(argv):
             failed.append(f"{name} ({symbol})")
             continue
         write_file(os.path.join(out_dir, name), file_records(symbol, order, generators, centring))
+        entries.append((name, sg))
         written += 1
-    print(f"{written} generator files written to {os.path.normpath(out_dir)}")
+    write_index(os.path.join(out_dir, INDEX_NAME), entries)
+    print(f"{written} generator files and their table {INDEX_NAME} written to "
+          f"{os.path.normpath(out_dir)}")
     if failed:
         print("no sequence of at most five generators found for: " + ", ".join(failed))
         return 1

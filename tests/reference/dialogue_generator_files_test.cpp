@@ -40,6 +40,9 @@ constexpr int kOffGrid = -1;
 const fs::path kSourceDir = SOURCE_DIR;
 const fs::path kGeneratorDir = kSourceDir / "data" / "rggen";
 
+// The directory's two documents: the description of the files and their table.
+bool IsDocument(const std::string& name) { return name == "README.md" || name == "INDEX.txt"; }
+
 // The reference lines "NAME<TAB>op;op;..." of tools/gemmi_reference.py. A
 // name it cannot place is missing from the map (and told on its standard
 // error); the test reports it with the file.
@@ -144,7 +147,7 @@ TEST(GeneratorFiles, EveryFileBuildsTheGroupOfItsName) {
   int checked = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(kGeneratorDir)) {
     const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || name == "README.md") continue;
+    if (!entry.is_regular_file() || IsDocument(name)) continue;
     const auto expected = reference.find(name);
     if (expected == reference.end()) {
       failures += "\n  " + name + ": no reference group for this name";
