@@ -34,6 +34,7 @@
 #include "geometry/dirichlet_domain.hpp"
 #include "geometry/neighbours.hpp"
 #include "geometry/settings.hpp"
+#include "platform/screen_recording.hpp"
 #include "platform/text_file.hpp"
 
 // ---- allocation counter ----------------------------------------------------
@@ -41,6 +42,9 @@
 // while counting is switched on are counted.
 
 namespace {
+
+// The drawings of a pass go nowhere: every plot question is declined.
+platform::RecordingScreen graphics;
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
 
@@ -224,7 +228,7 @@ struct PassSetUp {
   void Rehearse() {
     Screen screen;
     Keyboard keyboard(PassLines(structure), &screen);
-    atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+    atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, graphics});
     StartRun(program.run);
     if (atoms::RunPass(program) != Flow::Next || !keyboard.AllRead()) {
       error = "the rehearsed pass did not run to its end";
@@ -239,7 +243,7 @@ struct PassSetUp {
     std::vector<std::string> lines = ProgramInput();
     Keyboard keyboard(lines);
     Screen screen;
-    atoms::AtomDomainAnalysis(atoms::ProgramIo{keyboard, screen});
+    atoms::AtomDomainAnalysis(atoms::ProgramIo{keyboard, screen, graphics});
     programListing = FileContent(dir.Path() / "zetoprnt" / kFileName);
     std::ofstream input(InputPath(), std::ios::binary);
     for (const std::string& line : lines) input << line << '\n';
@@ -261,7 +265,7 @@ PassSetUp& SetUp() {
 
 // A program with its run values set, talking to the given keyboard and screen.
 std::unique_ptr<atoms::AtomProgram> ReadyProgram(Keyboard& keyboard, Screen& screen) {
-  auto program = std::make_unique<atoms::AtomProgram>(atoms::ProgramIo{keyboard, screen});
+  auto program = std::make_unique<atoms::AtomProgram>(atoms::ProgramIo{keyboard, screen, graphics});
   StartRun(program->run);
   return program;
 }
@@ -342,7 +346,7 @@ void BM_ZetoProgramInProcess(benchmark::State& state) {
   Screen screen;
   for (auto _ : state) {
     keyboard.Rewind();
-    atoms::AtomDomainAnalysis(atoms::ProgramIo{keyboard, screen});
+    atoms::AtomDomainAnalysis(atoms::ProgramIo{keyboard, screen, graphics});
   }
   if (FileContent(s.dir.Path() / "zetoprnt" / kFileName) != s.programListing) {
     state.SkipWithError("listing differs from the first run's");

@@ -5,7 +5,6 @@
 // kept over all passes; PassState is set up again at every restart. Steps of
 // a pass are functions of the AtomProgram that return crystal::Flow.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "atoms/vertex_types.hpp"
@@ -23,11 +22,11 @@
 
 namespace atoms {
 
-// The console the program talks to.
+// The console the program talks to and the screen it draws on.
 struct ProgramIo {
   textio::RecordSource& keyboard;
   textio::RecordSink& screen;
-  platform::Screen* graphics = nullptr;  // the drawings; none when not set up
+  platform::Screen& graphics;
 };
 
 // Set once, kept over all passes: the control parameters and the ListingFile.
@@ -68,18 +67,11 @@ struct StructureTables {
 
 // Everything the steps of the program work on; one for the whole run.
 struct AtomProgram {
-  explicit AtomProgram(ProgramIo programIo);
+  explicit AtomProgram(ProgramIo programIo) : io(programIo) {}
   ProgramIo io;
   RunState run;
   PassState pass;
   StructureTables tables;
-  // The screen the drawings go to: the one given, or one that only records
-  // the drawing calls when the program runs without one.
-  platform::Screen& Graphics() { return *graphics_; }
-
- private:
-  std::unique_ptr<platform::Screen> ownScreen_;
-  platform::Screen* graphics_;
 };
 
 }  // namespace atoms

@@ -96,7 +96,7 @@ Flow DrawAtomDomain(AtomProgram& program, int ia) {
                                               t.domain.neighbours,
                                               t.domain.faces,
                                               t.domain.vertices};
-  return crystal::OfferDomainDrawing(program.Graphics(), program.io.keyboard, program.io.screen,
+  return crystal::OfferDomainDrawing(program.io.graphics, program.io.keyboard, program.io.screen,
                                      program.run.listing, subject);
 }
 
@@ -105,7 +105,7 @@ void OfferPolyhedron(AtomProgram& program, int ia) {
   StructureTables& t = program.tables;
   const crystal::Fractional<double>& p = t.unit.pos[ia];
   crystal::CoordPolyhedron<double>(program.io.keyboard, program.io.screen, program.run.listing,
-                                   program.Graphics(),
+                                   program.io.graphics,
                                    crystal::PolyhedronCentre<double>{t.unit.symb[ia], p.x, p.y, p.z},
                                    t.faceTable, t.hull);
 }

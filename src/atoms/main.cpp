@@ -8,6 +8,6 @@
 int main() {
   return platform::RunDrawingProgram(
       "zeto95", [](platform::Console& console, platform::Screen& graphics) {
-        atoms::AtomDomainAnalysis(atoms::ProgramIo{console, console, &graphics});
+        atoms::AtomDomainAnalysis(atoms::ProgramIo{console, console, graphics});
       });
 }

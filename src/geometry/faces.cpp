@@ -171,7 +171,7 @@ FaceMeasure<Real> MeasureFace(const DomainVertexTable<Real>& vertices, std::span
 
 void InsertIntoFaceTable(FaceTable& table, int count, const FaceTableEntry& entry) {
   if (count < 1 || count > MAXFACE) {
-    throw textio::Failure("face table: entry " + std::to_string(count) + " outside the table");
+    throw textio::InternalFault("face table: entry " + std::to_string(count) + " outside the table");
   }
   int at = 0;
   for (int j = count - 2; j >= 0; --j) {

@@ -73,7 +73,7 @@ AxisWindow WindowOf(Real& difference, int range, Real epsX) {
 template <typename Real>
 Real RadiusOfSlot(const ConstructionInput<Real>& input, int slot) {
   if (slot < 0 || static_cast<std::size_t>(slot) >= input.radii.size()) {
-    throw textio::Failure("neighbour search: no radius for atom slot " + std::to_string(slot));
+    throw textio::InternalFault("neighbour search: no radius for atom slot " + std::to_string(slot));
   }
   return input.radii[static_cast<std::size_t>(slot)];
 }
@@ -86,10 +86,10 @@ void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>
   const bool keepsSlots = !input.cellSlots.empty();
   const bool needsRadii = input.planeType != PlaneType::Bisecting;
   if (keepsSlots && input.cellSlots.size() != input.cellPositions.size()) {
-    throw textio::Failure("neighbour search: cell atoms and their slots differ in number");
+    throw textio::InternalFault("neighbour search: cell atoms and their slots differ in number");
   }
   if (needsRadii && !keepsSlots) {
-    throw textio::Failure("neighbour search: radii need the atom slots of the cell atoms");
+    throw textio::InternalFault("neighbour search: radii need the atom slots of the cell atoms");
   }
   const MetricBlock<Real>& g = input.metric;
   const Fractional<Real>& c = input.centre;

@@ -76,7 +76,7 @@ void InsertNeighbour(NeighbourList<Real>& list, Real distance, Real planeDistanc
 
 // Fills the neighbour list of input.centre from empty: the window search with
 // the insertion, then the unit normals in the frame; all USED flags cleared.
-// Throws textio::Failure when a plane type other than bisecting lacks the
+// Throws textio::InternalFault when a plane type other than bisecting lacks the
 // radius of a cell atom's slot.
 template <typename Real>
 void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>& settings,

@@ -17,19 +17,19 @@ const std::string kBlankCaption(kCaptionLength, ' ');
 // ---- The input path -------------------------------------------------------
 
 PathStructure<float>& StructureAt(InputPath& path, int i) {
-  if (i < 1 || i > MAXSTRUCT) throw textio::Failure("structure number out of range");
+  if (i < 1 || i > MAXSTRUCT) throw textio::InternalFault("structure number out of range");
   return path.S[static_cast<std::size_t>(i - 1)];
 }
 const PathStructure<float>& StructureAt(const InputPath& path, int i) {
-  if (i < 1 || i > path.NSTRUCT) throw textio::Failure("structure number out of range");
+  if (i < 1 || i > path.NSTRUCT) throw textio::InternalFault("structure number out of range");
   return path.S[static_cast<std::size_t>(i - 1)];
 }
 const std::string& CaptionAt(const InputPath& path, int k) {
-  if (k < 1 || k > path.KK) throw textio::Failure("caption number out of range");
+  if (k < 1 || k > path.KK) throw textio::InternalFault("caption number out of range");
   return path.CAPT[static_cast<std::size_t>(k)];
 }
 void SetCaption(InputPath& path, int k, const std::string& caption) {
-  if (k < 1 || k > MAXCAPT) throw textio::Failure("caption number out of range");
+  if (k < 1 || k > MAXCAPT) throw textio::InternalFault("caption number out of range");
   path.CAPT[static_cast<std::size_t>(k)] = caption;
 }
 

@@ -33,11 +33,12 @@ int RunConsoleProgram(std::string_view programName, const std::function<void(Con
   } catch (const textio::Failure& failure) {
     EndScreenLine(console);
     std::cerr << programName << ": " << failure.what() << '\n';
-  } catch (const std::exception& failure) {
+    return kFailureStatus;
+  } catch (const std::exception& fault) {
     EndScreenLine(console);
-    std::cerr << programName << ": internal error: " << failure.what() << '\n';
+    std::cerr << programName << ": internal error: " << fault.what() << '\n';
   }
-  return 1;
+  return kInternalFaultStatus;
 }
 
 int RunDrawingProgram(std::string_view programName,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "atoms/driver_pass.hpp"
+#include "platform/screen_recording.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -36,12 +37,13 @@ class DriverPassTest : public ::testing::Test {
 
   WorkDir dir_;
   fs::path previous_;
+  platform::RecordingScreen graphics;
 };
 
 TEST_F(DriverPassTest, APassReadsNameAndInputModeAndOpensItsFiles) {
   LineSource keyboard({"Quartz  extra", "0"});
   LineSink screen;
-  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, graphics});
   program.pass.PUCKLIM = 1.0f;
   program.pass.ASKPUCK = false;
   ASSERT_EQ(OpenPass(program), Flow::Next);
@@ -60,7 +62,7 @@ TEST_F(DriverPassTest, InputModeIsKeyboardOnlyForZero) {
        std::vector<std::pair<std::string, bool>>{{"0", true}, {"1", false}, {"-3", false}}) {
     LineSource keyboard({"q", answer});
     LineSink screen;
-    atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+    atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, graphics});
     ASSERT_EQ(OpenPass(program), Flow::Next);
     EXPECT_EQ(program.pass.KEYIN, keyboardMode) << answer;
   }
@@ -69,7 +71,7 @@ TEST_F(DriverPassTest, InputModeIsKeyboardOnlyForZero) {
 TEST_F(DriverPassTest, EndOfInputAtTheNameGoesToTheEndSection) {
   LineSource keyboard({});
   LineSink screen;
-  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, graphics});
   EXPECT_EQ(atoms::RunPass(program), Flow::EndSection);
   EXPECT_FALSE(program.run.listing.IsOpen());
 }
@@ -78,7 +80,7 @@ TEST_F(DriverPassTest, ListingIsContinuedUnderTheSameNameAndReplacedUnderAnother
   dir_.WriteRecords("zetoprnt/other", {"old listing"});
   LineSource keyboard({"abc", "1", "ABC", "1", "other", "1"});
   LineSink screen;
-  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, graphics});
 
   ASSERT_EQ(OpenPass(program), Flow::Next);
   program.run.listing.WriteRecord(" first pass");

@@ -152,10 +152,10 @@ TEST(NeighbourSearch, RadiiWithoutSlotsAreRefused) {
   auto input = s.InputFor(0, PlaneType::Radical);
   input.cellSlots = {};
   NeighbourList<double> list;
-  EXPECT_THROW(crystal::SearchNeighbours(input, kSettings, list), textio::Failure);
+  EXPECT_THROW(crystal::SearchNeighbours(input, kSettings, list), textio::InternalFault);
   const std::vector<int> badSlot{3};
   input.cellSlots = badSlot;
-  EXPECT_THROW(crystal::SearchNeighbours(input, kSettings, list), textio::Failure);
+  EXPECT_THROW(crystal::SearchNeighbours(input, kSettings, list), textio::InternalFault);
 }
 
 TEST(NeighbourSearch, WithoutSlotsTheNeighboursCarryNone) {
