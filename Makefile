@@ -3,7 +3,7 @@
 # one apt-get line to run), configure and build with CMake.
 
 PACKAGES := g++ cmake make pkg-config libgtest-dev libbenchmark-dev \
-            libcairo2-dev libx11-dev python3-gemmi voro++ xvfb xauth
+            libcairo2-dev libx11-dev zlib1g-dev python3-gemmi voro++ xvfb xauth
 BUILD    := build
 ASAN     := build-asan
 JOBS     := $(shell nproc 2>/dev/null || echo 2)
