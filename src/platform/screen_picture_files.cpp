@@ -84,6 +84,18 @@ void PictureFileScreen::Leaving() {
   if (unsaved_) WritePicture();
 }
 
+// A picture of more than 256 colours is written by cairo, in RGB.
+bool PictureFileScreen::WritePng(std::FILE* file) {
+  cairo_surface_t* image = Image();
+  const PixelImage pixels{cairo_image_surface_get_data(image), cairo_image_surface_get_width(image),
+                          cairo_image_surface_get_height(image),
+                          cairo_image_surface_get_stride(image)};
+  if (encoder_.Encode(pixels, png_)) {
+    return std::fwrite(png_.data(), 1, png_.size(), file) == png_.size();
+  }
+  return cairo_surface_write_to_png_stream(image, WriteToFile, file) == CAIRO_STATUS_SUCCESS;
+}
+
 void PictureFileScreen::WritePicture() {
   unsaved_ = false;
   std::error_code ec;
@@ -107,9 +119,9 @@ void PictureFileScreen::WritePicture() {
               << ")" << std::endl;
     return;
   }
-  const cairo_status_t status = cairo_surface_write_to_png_stream(Image(), WriteToFile, file);
+  const bool written = WritePng(file);
   const bool closed = std::fclose(file) == 0;
-  if (status != CAIRO_STATUS_SUCCESS || !closed) {
+  if (!written || !closed) {
     std::filesystem::remove(directory_ / name, ec);
     messages_ << "picture not written: " << kShownDirectory << name << std::endl;
     return;

@@ -1,6 +1,6 @@
 #pragma once
 // The screen as picture files, for runs without a display: every finished
-// picture is written as a PNG into plots/ below a base directory (the current
+// picture is written as a PNG (paletted, see png_paletted.hpp) into plots/ below a base directory (the current
 // directory in a program run). A picture is finished at the wait that ends
 // it (FinishPicture, called before the console reads), when the screen is
 // cleared and when graphics mode ends, each time only when something was
@@ -10,10 +10,13 @@
 // error in a program run). A picture that cannot be written is reported
 // there too and the drawing goes on.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
+#include "platform/png_paletted.hpp"
 #include "platform/screen_raster.hpp"
 
 namespace platform {
@@ -34,10 +37,13 @@ class PictureFileScreen final : public RasterScreen {
 
  private:
   void WritePicture();
+  bool WritePng(std::FILE* file);
 
   std::filesystem::path directory_;
   std::ostream& messages_;
   bool unsaved_ = false;
+  PalettedPngEncoder encoder_;
+  std::vector<unsigned char> png_;
 };
 
 // The number after the highest "picture-<number>.png" in `directory` (1 when

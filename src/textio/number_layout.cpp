@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace textio {
@@ -28,7 +27,7 @@ constexpr int kFreeIntegerWidth = 11;
 constexpr int kFreeFixedMaxExponent = 7;
 
 // The first significant digits of a positive finite value, correctly rounded
-// by the C library, and the value's decimal exponent e (digits before the
+// (std::to_chars), and the value's decimal exponent e (digits before the
 // point; 0 for 0.1 <= x < 1, -k when the first significant digit is the
 // (k+1)-th after the point). With 25 digits no double can carry into a new
 // leading digit, so e is the exponent of the exact value.
@@ -40,15 +39,19 @@ struct DigitScan {
 };
 
 DigitScan ScanDigits(double magnitude) {
+  // "d.<24 digits>e+XXX"
   char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.*e", kScanDigits - 1, magnitude);
+  const char* const end =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                    kScanDigits - 1)
+          .ptr;
   DigitScan scan{};
   scan.digits[0] = buffer[0];
   std::copy(buffer + 2, buffer + 1 + kScanDigits, scan.digits + 1);
   const char* exponentText = buffer + 1 + kScanDigits + 1;  // after the 'e'
   if (*exponentText == '+') ++exponentText;
   int power = 0;
-  std::from_chars(exponentText, buffer + sizeof buffer, power);
+  std::from_chars(exponentText, end, power);
   scan.exponent = power + 1;
   return scan;
 }
@@ -64,7 +67,7 @@ bool TailReachesHalf(const DigitScan& scan, double magnitude, int count) {
   }
   // A double's exact decimal expansion has at most 767 significant digits.
   char exact[800];
-  std::snprintf(exact, sizeof exact, "%.770e", magnitude);
+  std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::scientific, 770);
   const char digit = count == 0 ? exact[0] : exact[count + 1];
   return digit >= '5';
 }
