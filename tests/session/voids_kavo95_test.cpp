@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -385,6 +386,54 @@ TEST(Kavo95Session, ARestartContinuesTheListingOfTheSameName) {
   const Lines restart = {"", "", ""};
   EXPECT_EQ(s.dir.ReadRecords("kavoprnt/nacl"), onePass + restart + onePass + restart);
   EXPECT_FALSE(std::filesystem::exists(s.dir.Path() / "kavoprnt/NACL"));
+}
+
+// The pairs the pair table of a listing marks as edges, as "i-j".
+std::vector<std::string> ListedEdges(const Lines& listing) {
+  std::vector<std::string> edges;
+  for (const std::string& line : listing) {
+    if (line.size() < 4 || line.substr(line.size() - 4) != "edge") continue;
+    int i = 0, j = 0;
+    if (std::sscanf(line.c_str(), "%d %d", &i, &j) == 2) {
+      edges.push_back(std::to_string(i) + "-" + std::to_string(j));
+    }
+  }
+  return edges;
+}
+
+// A void in P 1 2/m 1 whose ten neighbours include three on one line along b
+// twice: neighbour 1 (an A2) between 5 and 4, and neighbour 2 (an A1) between
+// 7 and 3, each the lowest-numbered vertex of two hull faces. Expected volume
+// and edges: the convex hull of the exact neighbour positions by scipy
+// (tools/coord_hull_reference.py prints them: 64.643 cubic Angstrom).
+TEST(Kavo95Session, AHullFaceWhoseFirstVertexLiesOnAnEdge) {
+  WorkDir dir;
+  dir.CopyGeneratorFiles();
+  const Lines typed = {"0",
+                       "mono",
+                       "0",
+                       "Monoclinic",
+                       "rg10",
+                       "10.5116 4.8976 9.4513 90 100.87 90",
+                       "'A1' 1 4 .513827 .765581 .298552 1.677",
+                       "'A2' 1 4 .824017 .326391 .697466 .963",
+                       "'V' 0 1 .655095 .280405 .699457 0",
+                       kEnd,
+                       "3",
+                       "1",
+                       "0",
+                       "10",
+                       "0",
+                       "0",
+                       kEnd};
+  const auto result = RunProgram("kavo95", dir, Typed(typed));
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const Lines listing = dir.ReadRecords("kavoprnt/mono");
+  EXPECT_EQ(ListedEdges(listing),
+            (std::vector<std::string>{"1-4", "1-5", "2-3", "2-7", "3-4", "3-8", "3-9", "4-8",
+                                      "4-9", "5-7", "5-8", "5-10", "6-9", "6-10", "7-8",
+                                      "7-10"}));
+  EXPECT_EQ(CountOf(listing, Indented("Volume of the coordination polyhedron  64.6")), 1);
 }
 
 }  // namespace
