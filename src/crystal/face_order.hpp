@@ -72,8 +72,9 @@ void OrderByAngleAtFirst(std::span<int> cycle, int n, const Vec3<Real, Frame>& n
 // the first vertex is a strict corner (the others spread over less than a
 // half turn, clear of it) and no two others lie in one direction from it
 // (clear of each other). Otherwise the first vertex lies on an edge between
-// two others, or on one straight line with two others, and the sign or the
-// order of their angles is decided by rounding.
+// two others, or on one straight line with two others, or the second nearly
+// coincides with it, and the sign or the order of the angles is decided by
+// rounding.
 template <typename Real>
 bool AngleOrderIsClear(std::span<const Real> fang, int n) {
   const Real margin = kAngleMargin<Real>;

@@ -436,4 +436,42 @@ TEST(Kavo95Session, AHullFaceWhoseFirstVertexLiesOnAnEdge) {
   EXPECT_EQ(CountOf(listing, Indented("Volume of the coordination polyhedron  64.6")), 1);
 }
 
+// A void 0.3 Angstrom from an A2 of the same structure: one face of its
+// domain has two vertices about 1e-6 apart (just beyond the coincidence
+// tolerance) with the face's other vertex at nearly a half turn from the
+// direction between them. Its area and solid angle are those of the
+// triangle (0.138 sr; the domain's solid angles computed apart from the
+// programs agree), so the neighbour stands eighth and the offered
+// coordination number is 10.
+TEST(Kavo95Session, ADomainFaceWithTwoNearlyCoincidentVertices) {
+  WorkDir dir;
+  dir.CopyGeneratorFiles();
+  const Lines typed = {"0",
+                       "mono",
+                       "0",
+                       "Monoclinic",
+                       "rg10",
+                       "10.5116 4.8976 9.4513 90 100.87 90",
+                       "'A1' 1 4 .513827 .765581 .298552 1.677",
+                       "'A2' 1 4 .824017 .326391 .697466 .963",
+                       "'V' 0 1 .847222 .299143 .7146 0",
+                       kEnd,
+                       "3",
+                       "1",
+                       "0",
+                       "10",
+                       "0",
+                       "0",
+                       kEnd};
+  const auto result = RunProgram("kavo95", dir, Typed(typed));
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_TRUE(HasBlock(
+      result.OutLines(),
+      Lines{" 7 A1         .51383   .23442  1.29855    7.081   2.915    .195   2 *",
+            " 8 A1         .48617   .23442   .70145    3.787   2.096    .138   1 *",
+            " 9 A2        1.17598   .67361  1.30253    6.240   1.605    .129   1 *",
+            "10 A2        1.17598  -.32639  1.30253    6.705   1.535    .112   1",
+            "Number of the last neighbour to be included ?"}));
+}
+
 }  // namespace
