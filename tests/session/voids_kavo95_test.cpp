@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -385,6 +386,92 @@ TEST(Kavo95Session, ARestartContinuesTheListingOfTheSameName) {
   const Lines restart = {"", "", ""};
   EXPECT_EQ(s.dir.ReadRecords("kavoprnt/nacl"), onePass + restart + onePass + restart);
   EXPECT_FALSE(std::filesystem::exists(s.dir.Path() / "kavoprnt/NACL"));
+}
+
+// The pairs the pair table of a listing marks as edges, as "i-j".
+std::vector<std::string> ListedEdges(const Lines& listing) {
+  std::vector<std::string> edges;
+  for (const std::string& line : listing) {
+    if (line.size() < 4 || line.substr(line.size() - 4) != "edge") continue;
+    int i = 0, j = 0;
+    if (std::sscanf(line.c_str(), "%d %d", &i, &j) == 2) {
+      edges.push_back(std::to_string(i) + "-" + std::to_string(j));
+    }
+  }
+  return edges;
+}
+
+// A void in P 1 2/m 1 whose ten neighbours include three on one line along b
+// twice: neighbour 1 (an A2) between 5 and 4, and neighbour 2 (an A1) between
+// 7 and 3, each the lowest-numbered vertex of two hull faces. Expected volume
+// and edges: the convex hull of the exact neighbour positions by scipy
+// (tools/coord_hull_reference.py prints them: 64.643 cubic Angstrom).
+TEST(Kavo95Session, AHullFaceWhoseFirstVertexLiesOnAnEdge) {
+  WorkDir dir;
+  dir.CopyGeneratorFiles();
+  const Lines typed = {"0",
+                       "mono",
+                       "0",
+                       "Monoclinic",
+                       "rg10",
+                       "10.5116 4.8976 9.4513 90 100.87 90",
+                       "'A1' 1 4 .513827 .765581 .298552 1.677",
+                       "'A2' 1 4 .824017 .326391 .697466 .963",
+                       "'V' 0 1 .655095 .280405 .699457 0",
+                       kEnd,
+                       "3",
+                       "1",
+                       "0",
+                       "10",
+                       "0",
+                       "0",
+                       kEnd};
+  const auto result = RunProgram("kavo95", dir, Typed(typed));
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const Lines listing = dir.ReadRecords("kavoprnt/mono");
+  EXPECT_EQ(ListedEdges(listing),
+            (std::vector<std::string>{"1-4", "1-5", "2-3", "2-7", "3-4", "3-8", "3-9", "4-8",
+                                      "4-9", "5-7", "5-8", "5-10", "6-9", "6-10", "7-8",
+                                      "7-10"}));
+  EXPECT_EQ(CountOf(listing, Indented("Volume of the coordination polyhedron  64.6")), 1);
+}
+
+// A void 0.3 Angstrom from an A2 of the same structure: one face of its
+// domain has two vertices about 1e-6 apart (just beyond the coincidence
+// tolerance) with the face's other vertex at nearly a half turn from the
+// direction between them. Its area and solid angle are those of the
+// triangle (0.138 sr; the domain's solid angles computed apart from the
+// programs agree), so the neighbour stands eighth and the offered
+// coordination number is 10.
+TEST(Kavo95Session, ADomainFaceWithTwoNearlyCoincidentVertices) {
+  WorkDir dir;
+  dir.CopyGeneratorFiles();
+  const Lines typed = {"0",
+                       "mono",
+                       "0",
+                       "Monoclinic",
+                       "rg10",
+                       "10.5116 4.8976 9.4513 90 100.87 90",
+                       "'A1' 1 4 .513827 .765581 .298552 1.677",
+                       "'A2' 1 4 .824017 .326391 .697466 .963",
+                       "'V' 0 1 .847222 .299143 .7146 0",
+                       kEnd,
+                       "3",
+                       "1",
+                       "0",
+                       "10",
+                       "0",
+                       "0",
+                       kEnd};
+  const auto result = RunProgram("kavo95", dir, Typed(typed));
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_TRUE(HasBlock(
+      result.OutLines(),
+      Lines{" 7 A1         .51383   .23442  1.29855    7.081   2.915    .195   2 *",
+            " 8 A1         .48617   .23442   .70145    3.787   2.096    .138   1 *",
+            " 9 A2        1.17598   .67361  1.30253    6.240   1.605    .129   1 *",
+            "10 A2        1.17598  -.32639  1.30253    6.705   1.535    .112   1",
+            "Number of the last neighbour to be included ?"}));
 }
 
 }  // namespace
