@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "crystal/coord_hull.hpp"
-#include "crystal/face_order.hpp"
+#include "geometry/coord_hull.hpp"
+#include "geometry/face_order.hpp"
 
 namespace {
 
