@@ -34,8 +34,7 @@ struct BenchStructure {
             .planeType = crystal::PlaneType::Bisecting,
             .centreRadius = radii[slots[atom]],
             .radii = radii,
-            .symbols = symbols,
-            .spaceGroupSymbol = "P 1"};
+            .symbols = symbols};
   }
 };
 

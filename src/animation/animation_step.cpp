@@ -83,7 +83,6 @@ Construction ConstructOutline(const StepIo& io, const StepPass& pass,
       .centreRadius = 0,
       .radii = {},
       .symbols = {},
-      .spaceGroupSymbol = {},
   };
   const crystal::ConstructionResult result =
       crystal::ConstructDomainOutline(input, kAnimationProgram, tables.domain);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "atoms/vertex_types.hpp"
+#include "dialogue/coord_dialogue.hpp"
 #include "dialogue/run_dialogue.hpp"
 #include "geometry/coord_hull.hpp"
 #include "geometry/domain_tables.hpp"
@@ -43,8 +44,7 @@ struct PassState {
   bool KEYIN = true;  // keyboard input (the CrystalFile is written), else file input
   platform::TextFile crystalFile;
   platform::TextFile voidFile;
-  float PUCKLIM = 0.2f;    // puckering limit in Angstrom
-  bool ASKPUCK = true;     // the puckering limit is still to be asked this pass
+  crystal::PuckeringLimit puckering;  // in Angstrom; asked at the first polyhedron
   std::int32_t ICART = 0;  // only 1 asks for the Cartesian coordinates of the vertices
 };
 
@@ -61,6 +61,7 @@ struct StructureTables {
   crystal::ProjectionFrame<double> frame;
   crystal::DomainConstruction<double> domain;
   crystal::FaceTable faceTable;
+  crystal::PolyhedronContext polyhedron;
   crystal::HullFaces hull;
   VertexTypeTable types;
 };

@@ -38,18 +38,20 @@ void AnnounceAtom(textio::RecordSink& screen, const std::string& symbol,
       .WriteTo(screen);
 }
 
-// The face table fields that come from the structure rather than the domain.
-void PrepareFaceTable(StructureTables& t) {
-  t.faceTable.title = t.TITLE;
-  t.faceTable.abcmax = t.metric.abcmax;
-  t.faceTable.abcmax2 = t.metric.abcmax2;
+// What the coordination polyhedron takes from the structure rather than the domain.
+void PreparePolyhedronContext(StructureTables& t) {
+  t.polyhedron.view = crystal::ViewOf<float>(t.frame);
+  t.polyhedron.title = t.TITLE;
+  t.polyhedron.csgsym = t.group.sgsym;
+  t.polyhedron.abcmax = t.metric.abcmax;
+  t.polyhedron.abcmax2 = t.metric.abcmax2;
 }
 
 // Neighbour search to face table. Flow::EndSection after a stop.
 Flow ConstructAtomDomain(AtomProgram& program, int ia) {
   StructureTables& t = program.tables;
   const crystal::ConstructionInput<double> input = ConstructionInputOf(t, ia);
-  PrepareFaceTable(t);
+  PreparePolyhedronContext(t);
   const crystal::ConstructionResult result =
       crystal::ConstructDomain(input, Settings(), t.domain, t.faceTable);
   const crystal::StopOutput out{program.io.screen, program.io.keyboard, &program.run.listing};
@@ -107,7 +109,7 @@ void OfferPolyhedron(AtomProgram& program, int ia) {
   crystal::CoordPolyhedron<double>(program.io.keyboard, program.io.screen, program.run.listing,
                                    program.io.graphics,
                                    crystal::PolyhedronCentre<double>{t.unit.symb[ia], p.x, p.y, p.z},
-                                   t.faceTable, t.hull);
+                                   {t.faceTable, t.polyhedron, program.pass.puckering, t.hull});
 }
 
 Flow OneAtom(AtomProgram& program, int ia) {
@@ -133,8 +135,7 @@ crystal::ConstructionInput<double> ConstructionInputOf(const StructureTables& t,
           .planeType = static_cast<crystal::PlaneType>(t.IPTYPE),
           .centreRadius = t.unit.ra[ia],
           .radii = {t.unit.ra.data(), nat},
-          .symbols = {t.unit.symb.data(), nat},
-          .spaceGroupSymbol = t.group.sgsym};
+          .symbols = {t.unit.symb.data(), nat}};
 }
 
 Flow AtomLoopStep(AtomProgram& program) {

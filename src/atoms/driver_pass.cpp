@@ -26,16 +26,12 @@ constexpr PassStep kPassSteps[] = {
 }  // namespace
 
 void RestartPass(PassState& pass) {
-  pass.PUCKLIM = 0.2f;
-  pass.ASKPUCK = true;
+  pass.puckering = crystal::PuckeringLimit{};
   pass.ICART = 0;
 }
 
 void RestartTables(AtomProgram& program) {
-  crystal::FaceTable& table = program.tables.faceTable;
-  table.pucklim = program.pass.PUCKLIM;
-  table.askpuck = program.pass.ASKPUCK;
-  table.omlim = program.run.OMLIM;
+  program.tables.polyhedron.omlim = program.run.OMLIM;
 }
 
 Flow AskFileName(AtomProgram& program) {

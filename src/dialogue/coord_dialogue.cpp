@@ -33,8 +33,8 @@ void WriteHeadingLine(textio::Record& record, const PolyhedronCentre<Real>& cent
 }  // namespace
 
 template <typename Real>
-AngstromScale<Real>::AngstromScale(const FaceTable& table)
-    : abcmax(static_cast<Real>(table.abcmax)), abcmax2(static_cast<Real>(table.abcmax2)) {}
+AngstromScale<Real>::AngstromScale(const PolyhedronContext& context)
+    : abcmax(static_cast<Real>(context.abcmax)), abcmax2(static_cast<Real>(context.abcmax2)) {}
 
 template <typename Real>
 Real AngstromScale<Real>::Length(float internal) const {
@@ -103,20 +103,20 @@ void AppendNeighbourFields(textio::Record& record, const FaceTable& table, int e
                            Real area) {
   record.Integer(e + 1, 2)
       .Blanks(1)
-      .Text(NameField(table.cname[e]))
-      .Fixed(table.cfx[e], 9, 5)
-      .Fixed(table.cfy[e], 9, 5)
-      .Fixed(table.cfz[e], 9, 5)
+      .Text(NameField(table.entry[e].cname))
+      .Fixed(table.entry[e].cfx, 9, 5)
+      .Fixed(table.entry[e].cfy, 9, 5)
+      .Fixed(table.entry[e].cfz, 9, 5)
       .Fixed(length, 9, 3)
       .Fixed(area, 8, 3)
-      .Fixed(table.comeg[e], 8, 3)
-      .Integer(SolidAnglePercent(table.comeg[e]), 4);
-  if (table.cstar[e]) record.Text(" *");
+      .Fixed(table.entry[e].comeg, 8, 3)
+      .Integer(SolidAnglePercent(table.entry[e].comeg), 4);
+  if (table.entry[e].cstar) record.Text(" *");
 }
 
-void ProposeDefaultCoordination(FaceTable& table) {
+void ProposeDefaultCoordination(FaceTable& table, float omlim) {
   for (int e = 0; e < table.cnf; ++e) {
-    if (table.comeg[e] < table.omlim) {
+    if (table.entry[e].comeg < omlim) {
       table.cnf = e;
       return;
     }
@@ -129,8 +129,8 @@ void ShowNeighbourTable(textio::RecordSink& screen, const FaceTable& table,
   for (int e = 0; e < table.cnf; ++e) {
     textio::Record row;
     row.Blanks(1);
-    AppendNeighbourFields(row, table, e, scale.Length(table.cdist[e]),
-                          scale.ShownArea(table.carea[e]));
+    AppendNeighbourFields(row, table, e, scale.Length(table.entry[e].cdist),
+                          scale.ShownArea(table.entry[e].carea));
     row.WriteTo(screen);
   }
 }
@@ -142,20 +142,7 @@ void AskLastNeighbour(textio::RecordSource& keyboard, textio::RecordSink& screen
 }
 
 void OmitEntry(FaceTable& table, int e) {
-  for (int to = e; to < table.filled - 1; ++to) {
-    const int from = to + 1;
-    table.ccx[to] = table.ccx[from];
-    table.ccy[to] = table.ccy[from];
-    table.ccz[to] = table.ccz[from];
-    table.cdist[to] = table.cdist[from];
-    table.cfx[to] = table.cfx[from];
-    table.cfy[to] = table.cfy[from];
-    table.cfz[to] = table.cfz[from];
-    table.cname[to] = table.cname[from];
-    table.carea[to] = table.carea[from];
-    table.comeg[to] = table.comeg[from];
-    table.cstar[to] = table.cstar[from];
-  }
+  ShiftEntries(table, e + 1, table.filled, -1);
   --table.cnf;
   --table.filled;
 }

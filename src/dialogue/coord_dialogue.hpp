@@ -9,6 +9,7 @@
 // Angstrom: double in the atom program, float in the void program.
 #include <string>
 
+#include "drawing/picture.hpp"
 #include "geometry/face_table.hpp"
 #include "textio/record_stream.hpp"
 #include "textio/records.hpp"
@@ -22,11 +23,28 @@ struct PolyhedronCentre {
   Real x{}, y{}, z{};  // fractional position
 };
 
+// What a coordination polyhedron takes from its pass besides the face table.
+struct PolyhedronContext {
+  ViewFrame<float> view;          // the projection of the drawings
+  std::string title;              // 50 characters
+  std::string csgsym;             // the space-group symbol, 20 characters
+  double abcmax = 1;              // internal length unit in Angstrom
+  double abcmax2 = 1;             // and its square
+  float omlim = 0;                // solid-angle limit of the default coordination, steradian
+};
+
+// The puckering limit of a pass, in Angstrom, and whether it is still to be
+// asked (at the pass's first polyhedron). Every restart sets both back.
+struct PuckeringLimit {
+  float PUCKLIM = 0.2f;
+  bool ASKPUCK = true;
+};
+
 // The internal length unit in the program's precision, and what the
 // polyhedron prints in Angstrom with it.
 template <typename Real>
 struct AngstromScale {
-  explicit AngstromScale(const FaceTable& table);
+  explicit AngstromScale(const PolyhedronContext& context);
   Real abcmax;
   Real abcmax2;  // the atom program's stored square; the void program has none
   Real Length(float internal) const;
@@ -57,8 +75,8 @@ void AppendNeighbourFields(textio::Record& record, const FaceTable& table, int e
                            Real area);
 
 // The default coordination number: entries up to the first whose solid
-// angle is below the limit (an entry at the limit counts in).
-void ProposeDefaultCoordination(FaceTable& table);
+// angle is below `omlim` (an entry at the limit counts in).
+void ProposeDefaultCoordination(FaceTable& table, float omlim);
 
 // The neighbour table on the screen, entries 0..cnf-1.
 template <typename Real>

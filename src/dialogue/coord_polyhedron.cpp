@@ -32,11 +32,9 @@ std::int32_t ReadInteger(textio::RecordSource& keyboard) {
 }
 
 // The puckering limit, asked at the first polyhedron of a pass: a value
-// above EPSH (Angstrom) replaces the limit; either way it is then held in the
-// internal length unit for the rest of the pass.
-template <typename Real>
-void AskPuckeringLimit(const Dialogue& io, FaceTable& table) {
-  if (!table.askpuck) return;
+// above EPSH (Angstrom) replaces the limit for the rest of the pass.
+void AskPuckeringLimit(const Dialogue& io, PuckeringLimit& puckering) {
+  if (!puckering.ASKPUCK) return;
   textio::WriteEmptyRecords(io.screen, 1);
   io.screen.WriteRecord(" Do you want to change the limiting value of .2 ");
   io.screen.WriteRecord(" for the puckering of the faces of the coord. polyhedra?");
@@ -44,22 +42,21 @@ void AskPuckeringLimit(const Dialogue& io, FaceTable& table) {
   io.screen.WriteRecord("        else give the new value.");
   float answer = 0;
   textio::ReadFreeFormat(io.keyboard, {&answer}, textio::Handling::None);
-  if (answer > EPSH) table.pucklim = answer;
-  table.pucklim =
-      static_cast<float>(static_cast<Real>(table.pucklim) / static_cast<Real>(table.abcmax));
-  table.askpuck = false;
+  if (answer > EPSH) puckering.PUCKLIM = answer;
+  puckering.ASKPUCK = false;
 }
 
 // The start of a calculation up to the end of the trimming.
 template <typename Real>
 void TrimNeighbours(const Dialogue& io, const PolyhedronCentre<Real>& centre, FaceTable& table,
-                    const AngstromScale<Real>& scale, const PolyhedronVariant& variant) {
+                    const PolyhedronContext& context, const AngstromScale<Real>& scale,
+                    const PolyhedronVariant& variant) {
   ShowPolyhedronHeading(io.screen, centre);
   if (variant.headingAtEveryCalculation) {
     textio::WriteEmptyRecords(io.listing, 1);
     ListPolyhedronHeadingLine(io.listing, centre);
   }
-  ProposeDefaultCoordination(table);
+  ProposeDefaultCoordination(table, context.omlim);
   ShowNeighbourTable(io.screen, table, scale);
   AskLastNeighbour(io.keyboard, io.screen, table);
   AskOmissions(io.keyboard, io.screen, table, scale);
@@ -97,17 +94,17 @@ bool CheckHull(const Dialogue& io, const FaceTable& table, const HullFaces& hull
 }
 
 float PairDistance(const FaceTable& table, int i, int j) {
-  const float dx = table.ccx[i] - table.ccx[j];
-  const float dy = table.ccy[i] - table.ccy[j];
-  const float dz = table.ccz[i] - table.ccz[j];
+  const float dx = table.entry[i].ccx - table.entry[j].ccx;
+  const float dy = table.entry[i].ccy - table.entry[j].ccy;
+  const float dz = table.entry[i].ccz - table.entry[j].ccz;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 // The angle i-centre-j in degrees.
 float CentralAngle(const FaceTable& table, int i, int j) {
   const float dot =
-      table.ccx[i] * table.ccx[j] + table.ccy[i] * table.ccy[j] + table.ccz[i] * table.ccz[j];
-  const float cosine = std::clamp(dot / (table.cdist[i] * table.cdist[j]), -1.0f, 1.0f);
+      table.entry[i].ccx * table.entry[j].ccx + table.entry[i].ccy * table.entry[j].ccy + table.entry[i].ccz * table.entry[j].ccz;
+  const float cosine = std::clamp(dot / (table.entry[i].cdist * table.entry[j].cdist), -1.0f, 1.0f);
   const float radiansPerDegree = std::acos(0.0f) / 90.0f;
   return std::acos(cosine) / radiansPerDegree;
 }
@@ -135,11 +132,11 @@ float ListNeighbours(textio::RecordSink& listing, const FaceTable& table,
                      const AngstromScale<Real>& scale) {
   float dmax = 0;
   for (int e = 0; e < table.cnf; ++e) {
-    if (table.cdist[e] > dmax) dmax = table.cdist[e];
+    if (table.entry[e].cdist > dmax) dmax = table.entry[e].cdist;
     textio::Record row;
     row.Blanks(10);
-    AppendNeighbourFields(row, table, e, scale.Length(table.cdist[e]),
-                          scale.ListedArea(table.carea[e]));
+    AppendNeighbourFields(row, table, e, scale.Length(table.entry[e].cdist),
+                          scale.ListedArea(table.entry[e].carea));
     row.WriteTo(listing);
   }
   return dmax;
@@ -198,22 +195,24 @@ bool AskPlotScale(const Dialogue& io, float& scale) {
 // input at a picture's wait ends the drawing as the last wait does.
 template <typename Real>
 void DrawPolyhedron(const Dialogue& io, const PolyhedronCentre<Real>& centre,
-                    const FaceTable& table, const HullFaces& hull, float scale,
-                    const PolyhedronVariant& variant) {
+                    const FaceTable& table, const PolyhedronContext& context,
+                    const HullFaces& hull, float scale) {
   const float cmscale =
-      static_cast<float>(static_cast<Real>(scale) * static_cast<Real>(table.abcmax));
-  const std::string& spaceGroup =
-      variant.spaceGroupSymbol != nullptr ? *variant.spaceGroupSymbol : table.csgsym;
+      static_cast<float>(static_cast<Real>(scale) * static_cast<Real>(context.abcmax));
   DrawCoordPolyhedron(io.graphics, io.keyboard,
-                      PolyhedronPicture{table, hull, centre.name, spaceGroup, scale, cmscale});
+                      PolyhedronPicture{table, hull, context.view, context.title, centre.name,
+                                        context.csgsym, scale, cmscale, context.abcmax});
 }
 
 template <typename Real>
 CalculationEnd RunCalculation(const Dialogue& io, const PolyhedronCentre<Real>& centre,
-                              FaceTable& table, HullFaces& hull, const PolyhedronVariant& variant) {
-  const AngstromScale<Real> scale(table);
-  TrimNeighbours(io, centre, table, scale, variant);
-  const HullStatus status = BuildSupportingPlaneHull(table, table.pucklim, hull);
+                              FaceTable& table, const PolyhedronContext& context,
+                              const PuckeringLimit& puckering, HullFaces& hull,
+                              const PolyhedronVariant& variant) {
+  const AngstromScale<Real> scale(context);
+  TrimNeighbours(io, centre, table, context, scale, variant);
+  const HullStatus status =
+      BuildSupportingPlaneHull(table, InternalPuckeringLimit<Real>(puckering, context), hull);
   if (status != HullStatus::Built) {
     ShowHullStop(io, status);
     return CalculationEnd::Finished;
@@ -225,31 +224,41 @@ CalculationEnd RunCalculation(const Dialogue& io, const PolyhedronCentre<Real>& 
   if (variant.insideMarking) variant.insideMarking(hull, dmax);
   float plotScale = 0;
   if (!AskPlotScale(io, plotScale)) return CalculationEnd::Finished;
-  DrawPolyhedron(io, centre, table, hull, plotScale, variant);
+  DrawPolyhedron(io, centre, table, context, hull, plotScale);
   return CalculationEnd::Finished;
 }
 
 }  // namespace
 
 template <typename Real>
+float InternalPuckeringLimit(const PuckeringLimit& puckering, const PolyhedronContext& context) {
+  return static_cast<float>(static_cast<Real>(puckering.PUCKLIM) /
+                            static_cast<Real>(context.abcmax));
+}
+
+template <typename Real>
 void CoordPolyhedron(textio::RecordSource& keyboard, textio::RecordSink& screen,
                      textio::RecordSink& listing, platform::Screen& graphics,
-                     const PolyhedronCentre<Real>& centre, FaceTable& table, HullFaces& hull,
+                     const PolyhedronCentre<Real>& centre, const PolyhedronTables& tables,
                      const PolyhedronVariant& variant) {
+  FaceTable& table = tables.table;
   // The dialogue never reaches beyond the entries the domain filled.
   table.cnf = std::clamp(table.cnf, 0, MAXFACE);
   table.filled = std::clamp(table.filled, table.cnf, MAXFACE);
   const Dialogue io{keyboard, screen, listing, graphics};
-  AskPuckeringLimit<Real>(io, table);
-  while (RunCalculation(io, centre, table, hull, variant) == CalculationEnd::Recalculate) {
+  AskPuckeringLimit(io, tables.puckering);
+  while (RunCalculation(io, centre, table, tables.context, tables.puckering, tables.hull,
+                        variant) == CalculationEnd::Recalculate) {
   }
 }
 
-template void CoordPolyhedron(textio::RecordSource&, textio::RecordSink&, textio::RecordSink&,
-                              platform::Screen&, const PolyhedronCentre<double>&, FaceTable&,
-                              HullFaces&, const PolyhedronVariant&);
-template void CoordPolyhedron(textio::RecordSource&, textio::RecordSink&, textio::RecordSink&,
-                              platform::Screen&, const PolyhedronCentre<float>&, FaceTable&,
-                              HullFaces&, const PolyhedronVariant&);
+#define CRYSTAL_COORD_POLYHEDRON_INSTANCES(Real)                                               \
+  template float InternalPuckeringLimit<Real>(const PuckeringLimit&, const PolyhedronContext&); \
+  template void CoordPolyhedron(textio::RecordSource&, textio::RecordSink&, textio::RecordSink&, \
+                                platform::Screen&, const PolyhedronCentre<Real>&,               \
+                                const PolyhedronTables&, const PolyhedronVariant&);
+CRYSTAL_COORD_POLYHEDRON_INSTANCES(double)
+CRYSTAL_COORD_POLYHEDRON_INSTANCES(float)
+#undef CRYSTAL_COORD_POLYHEDRON_INSTANCES
 
 }  // namespace crystal

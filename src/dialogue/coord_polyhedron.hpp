@@ -32,20 +32,30 @@ struct PolyhedronVariant {
   // plot question, with the hull and the largest distance of the included
   // neighbours (internal unit).
   std::function<void(const HullFaces& hull, float dmax)> insideMarking;
-  // Row 2 of the drawing; null: the FaceTable's copy of the symbol.
-  const std::string* spaceGroupSymbol = nullptr;
 };
 
-// The coordination polyhedron of `centre` from the FaceTable, which is
+// What one coordination polyhedron works on.
+struct PolyhedronTables {
+  FaceTable& table;                  // the centre's faces, trimmed in place
+  const PolyhedronContext& context;  // what the pass gives every polyhedron
+  PuckeringLimit& puckering;         // the pass's limit, asked at its first polyhedron
+  HullFaces& hull;                   // the program's hull table, refilled here
+};
+
+// The puckering limit in the internal length unit, divided in the program's
+// precision.
+template <typename Real>
+float InternalPuckeringLimit(const PuckeringLimit& puckering, const PolyhedronContext& context);
+
+// The coordination polyhedron of `centre` from the face table, which is
 // trimmed in place (entries 0..cnf-1 are the included neighbours; `filled`
-// bounds what the dialogue may reach). At the first call of a pass
-// (table.askpuck) the puckering limit is asked and turned into the internal
-// length unit. `hull` is the program's hull table, refilled here; the
-// drawing goes to `graphics`, which is back in text mode when the call ends.
+// bounds what the dialogue may reach). At the first call of a pass the
+// puckering limit is asked. The drawing goes to `graphics`, which is back in
+// text mode when the call ends.
 template <typename Real>
 void CoordPolyhedron(textio::RecordSource& keyboard, textio::RecordSink& screen,
                      textio::RecordSink& listing, platform::Screen& graphics,
-                     const PolyhedronCentre<Real>& centre, FaceTable& table, HullFaces& hull,
+                     const PolyhedronCentre<Real>& centre, const PolyhedronTables& tables,
                      const PolyhedronVariant& variant = {});
 
 }  // namespace crystal

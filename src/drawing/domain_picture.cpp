@@ -34,11 +34,7 @@ DrawingEnd DrawDomain(platform::Screen& screen, textio::RecordSource& keyboard,
   drawing.name = subject.symbol;
   drawing.caption = "Dirichlet domain";
   drawing.sgsym = subject.sgsym;
-  drawing.wmat = frame.wmat;
-  drawing.cosuv = frame.cosuv;
-  drawing.sinuv = frame.sinuv;
-  drawing.shearx = frame.shearx;
-  drawing.sheary = frame.sheary;
+  drawing.view = ViewOf<double>(frame);
   drawing.scale = scale * subject.abcmax;
   drawing.scaleShown = drawing.scale / subject.abcmax;
   drawing.eps = eps;

@@ -171,9 +171,9 @@ PictureLayout TwoPictureLayout(const TwoPictureDrawing<Real>& drawing, int k) {
   layout.texts.push_back({1, 61, kTextColour, std::string(drawing.caption)});
   layout.texts.push_back({2, 2, kTextColour, TextField(drawing.sgsym, kSymbolWidth)});
   layout.texts.push_back({13, 2, kFrameColour, "vectors:"});
-  AddPanelVector(layout, 15, "downward", drawing.wmat[0]);
-  AddPanelVector(layout, 20, "to right", drawing.wmat[1]);
-  AddPanelVector(layout, 25, "perpend.", drawing.wmat[2]);
+  AddPanelVector(layout, 15, "downward", drawing.view.wmat[0]);
+  AddPanelVector(layout, 20, "to right", drawing.view.wmat[1]);
+  AddPanelVector(layout, 25, "perpend.", drawing.view.wmat[2]);
   layout.texts.push_back(
       {kCaptionRow, 2, kTextColour, k == 1 ? "orthogonal projection" : "inclined projection"});
   layout.texts.push_back({kCaptionRow, 45, kTextColour, "scale factor:"});
@@ -181,8 +181,8 @@ PictureLayout TwoPictureLayout(const TwoPictureDrawing<Real>& drawing, int k) {
       {kCaptionRow, 60, kTextColour, textio::FormatFixed(drawing.scaleShown, 4, 1)});
   layout.texts.push_back({kCaptionRow, 65, kTextColour, "cm/A"});
   layout.axisGlyph = true;
-  layout.glyphEndX = double(Real(kGlyphCornerX) + drawing.cosuv);
-  layout.glyphEndY = double(Real(kGlyphY) - drawing.sinuv);
+  layout.glyphEndX = double(Real(kGlyphCornerX) + drawing.view.cosuv);
+  layout.glyphEndY = double(Real(kGlyphY) - drawing.view.sinuv);
   return layout;
 }
 
@@ -192,8 +192,8 @@ DrawingEnd ShowTwoPictures(platform::Screen& screen, textio::RecordSource& keybo
                            const TwoPictureDrawing<Real>& drawing) {
   DrawingGraphics graphics(screen);
   for (int k = 1; k <= 2; ++k) {
-    DrawPicture(screen, faces, TwoPictureLayout(drawing, k), drawing.shearx[k - 1],
-                drawing.sheary[k - 1], drawing.scale, drawing.eps);
+    DrawPicture(screen, faces, TwoPictureLayout(drawing, k), drawing.view.shearx[k - 1],
+                drawing.view.sheary[k - 1], drawing.scale, drawing.eps);
     if (WaitAtPicture(keyboard) == textio::ReadStatus::EndOfInput) return DrawingEnd::EndOfInput;
   }
   return DrawingEnd::Shown;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "geometry/limits.hpp"
+#include "geometry/projection_frame.hpp"
 #include "geometry/vec.hpp"
 #include "platform/screen.hpp"
 #include "textio/record_stream.hpp"
@@ -114,6 +115,30 @@ template <typename Real>
 void DrawPicture(platform::Screen& screen, const PictureFaces<Real>& faces,
                  const PictureLayout& layout, Real shearX, Real shearY, Real scale, Real eps);
 
+// What the two pictures take from the projection frame.
+template <typename Real>
+struct ViewFrame {
+  Mat3<Real> wmat{};                       // vector panel: rows V (downward), U (to right), normal
+  Real cosuv{}, sinuv{};                   // axis glyph
+  std::array<Real, 2> shearx{}, sheary{};  // pictures 1 and 2
+};
+
+// The view of a projection frame in the precision `Real` of a picture.
+template <typename Real, typename FrameReal>
+ViewFrame<Real> ViewOf(const ProjectionFrame<FrameReal>& frame) {
+  ViewFrame<Real> view;
+  view.cosuv = static_cast<Real>(frame.cosuv);
+  view.sinuv = static_cast<Real>(frame.sinuv);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) view.wmat[r][c] = static_cast<Real>(frame.wmat[r][c]);
+  }
+  for (int p = 0; p < 2; ++p) {
+    view.shearx[p] = static_cast<Real>(frame.shearx[p]);
+    view.sheary[p] = static_cast<Real>(frame.sheary[p]);
+  }
+  return view;
+}
+
 // The two-picture drawing of a domain or coordination polyhedron: what it
 // shows besides the faces.
 template <typename Real>
@@ -122,9 +147,7 @@ struct TwoPictureDrawing {
   std::string_view name;     // row 1, column 52: the centre's symbol, 8 characters
   std::string_view caption;  // row 1, column 61: "Dirichlet domain" or "coord. polyhedron"
   std::string_view sgsym;    // row 2, column 2: the space-group symbol, 20 characters
-  Mat3<Real> wmat{};         // vector panel: rows V (downward), U (to right), normal
-  Real cosuv{}, sinuv{};     // axis glyph
-  std::array<Real, 2> shearx{}, sheary{};  // pictures 1 and 2
+  ViewFrame<Real> view;
   Real scale{};                            // s: cm per internal length unit
   double scaleShown = 0;                   // row 30: cm per Angstrom, as typed
   Real eps{};                              // visibility tolerance

@@ -9,7 +9,7 @@ namespace crystal {
 void CollectHullFaces(const FaceTable& table, const HullFaces& hull, PictureFaces<float>& out) {
   out.pointCount = std::clamp(table.cnf, 0, std::min(MAXFACE, MAXPICTUREPOINT));
   for (int e = 0; e < out.pointCount; ++e) {
-    out.points[e] = {table.ccx[e], table.ccy[e], table.ccz[e]};
+    out.points[e] = {table.entry[e].ccx, table.entry[e].ccy, table.entry[e].ccz};
   }
   out.faceCount = std::clamp(hull.nhf, 0, MAXFACE);
   for (int f = 0; f < out.faceCount; ++f) {
@@ -25,17 +25,13 @@ DrawingEnd DrawCoordPolyhedron(platform::Screen& screen, textio::RecordSource& k
   PictureFaces<float> faces;
   CollectHullFaces(table, picture.hull, faces);
   TwoPictureDrawing<float> drawing;
-  drawing.title = table.title;
+  drawing.title = picture.title;
   drawing.name = picture.name;
   drawing.caption = "coord. polyhedron";
   drawing.sgsym = picture.spaceGroup;
-  drawing.wmat = table.wmat;
-  drawing.cosuv = table.cosuv;
-  drawing.sinuv = table.sinuv;
-  drawing.shearx = table.shearx;
-  drawing.sheary = table.sheary;
+  drawing.view = picture.view;
   drawing.scale = picture.cmscale;
-  drawing.scaleShown = picture.cmscale / table.abcmax;
+  drawing.scaleShown = picture.cmscale / picture.abcmax;
   drawing.eps = EPSH;
   return ShowTwoPictures(screen, keyboard, faces, drawing);
 }

@@ -14,12 +14,15 @@ namespace crystal {
 
 // What the drawing of a polyhedron is made from.
 struct PolyhedronPicture {
-  const FaceTable& table;         // positions (CCX, CCY, CCZ), frame data, title
+  const FaceTable& table;         // positions (CCX, CCY, CCZ)
   const HullFaces& hull;          // the faces in cyclic order, with their normals
+  const ViewFrame<float>& view;   // vector panel, axis glyph, shears
+  const std::string& title;       // row 1 of the pictures
   const std::string& name;        // the centre's symbol
   const std::string& spaceGroup;  // row 2 of the pictures
   float scale;                    // cm per Angstrom, as typed
   float cmscale;                  // cm per internal length unit
+  double abcmax;                  // internal length unit in Angstrom
 };
 
 // The faces of a coordination polyhedron: the hull faces 1..NHF with their
@@ -29,7 +32,7 @@ void CollectHullFaces(const FaceTable& table, const HullFaces& hull, PictureFace
 
 // The polyhedron drawing: the two pictures of the domain drawing with the
 // hull faces, visibility tolerance EPSH, s = CMSCALE, "coord. polyhedron" in
-// row 1, the frame data of the FaceTable and row 30 showing CMSCALE / ABCMAX.
+// row 1, the view of the pass and row 30 showing CMSCALE / ABCMAX.
 DrawingEnd DrawCoordPolyhedron(platform::Screen& screen, textio::RecordSource& keyboard,
                                const PolyhedronPicture& picture);
 

@@ -40,7 +40,7 @@ enum class HullStatus {
 
 // The position of FaceTable entry e relative to the centre.
 inline Cartesian<float> EntryPosition(const FaceTable& table, int e) {
-  return {table.ccx[e], table.ccy[e], table.ccz[e]};
+  return {table.entry[e].ccx, table.entry[e].ccy, table.entry[e].ccz};
 }
 
 // Finds the supporting planes of entries 0..cnf-1 (which the caller has

@@ -1,7 +1,7 @@
 #pragma once
-// The faces of one centre by decreasing solid angle, with what the
-// coordination polyhedron needs besides: the frame data, the title and the
-// limits. Single precision, as the construction hands it on.
+// The faces of one centre by decreasing solid angle: one entry per face with
+// the neighbour across it. Single precision, as the construction hands it on
+// to the coordination polyhedron.
 #include <array>
 #include <string>
 
@@ -9,28 +9,28 @@
 
 namespace crystal {
 
+struct FaceTableEntry {
+  float ccx = 0, ccy = 0, ccz = 0;  // centre -> neighbour, Cartesian
+  float cfx = 0, cfy = 0, cfz = 0;  // neighbour, absolute fractional
+  float cdist = 0;
+  std::string cname;                // 8 characters
+  float carea = 0;
+  float comeg = 0;                  // solid angle, steradian
+  bool cstar = false;
+};
+
 struct FaceTable {
+  // Entries 0..cnf-1 are the neighbours included in the polyhedron.
   int cnf = 0;
-  std::array<float, MAXFACE> ccx{}, ccy{}, ccz{};   // centre -> neighbour, Cartesian
-  std::array<float, MAXFACE> cfx{}, cfy{}, cfz{};   // neighbour, absolute fractional
-  std::array<float, MAXFACE> cdist{};
-  std::array<std::string, MAXFACE> cname{};         // 8 characters
-  std::array<float, MAXFACE> carea{};
-  std::array<float, MAXFACE> comeg{};
-  std::array<bool, MAXFACE> cstar{};
   // How many entries were filled by the current centre (the omissions of the
   // trimming dialogue lower it); answers beyond it never reach other slots.
   int filled = 0;
-
-  float cosuv = 0, sinuv = 0;
-  std::array<std::array<float, 3>, 3> wmat{};
-  std::array<float, 2> shearx{}, sheary{};
-  std::string title;   // 50 characters
-  std::string csgsym;  // 20 characters
-  bool askpuck = true;
-  double abcmax = 1, abcmax2 = 1;
-  float pucklim = 0.2f;
-  float omlim = 0;     // steradian
+  std::array<FaceTableEntry, MAXFACE> entry{};
 };
+
+// Moves the entries first..last-1 one place on (`by` = 1, making room at
+// `first`) or back (`by` = -1, closing the place before `first`). The caller
+// keeps the range and its target inside the table.
+void ShiftEntries(FaceTable& table, int first, int last, int by);
 
 }  // namespace crystal

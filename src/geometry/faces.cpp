@@ -173,35 +173,10 @@ void InsertIntoFaceTable(FaceTable& table, int count, const FaceTableEntry& entr
   if (count < 1 || count > MAXFACE) {
     throw textio::InternalFault("face table: entry " + std::to_string(count) + " outside the table");
   }
-  int at = 0;
-  for (int j = count - 2; j >= 0; --j) {
-    if (table.comeg[j] > entry.comeg) {
-      at = j + 1;
-      break;
-    }
-    table.ccx[j + 1] = table.ccx[j];
-    table.ccy[j + 1] = table.ccy[j];
-    table.ccz[j + 1] = table.ccz[j];
-    table.cfx[j + 1] = table.cfx[j];
-    table.cfy[j + 1] = table.cfy[j];
-    table.cfz[j + 1] = table.cfz[j];
-    table.cdist[j + 1] = table.cdist[j];
-    table.cname[j + 1] = table.cname[j];
-    table.carea[j + 1] = table.carea[j];
-    table.comeg[j + 1] = table.comeg[j];
-    table.cstar[j + 1] = table.cstar[j];
-  }
-  table.ccx[at] = entry.ccx;
-  table.ccy[at] = entry.ccy;
-  table.ccz[at] = entry.ccz;
-  table.cfx[at] = entry.cfx;
-  table.cfy[at] = entry.cfy;
-  table.cfz[at] = entry.cfz;
-  table.cdist[at] = entry.cdist;
-  table.cname[at] = entry.cname;
-  table.carea[at] = entry.carea;
-  table.comeg[at] = entry.comeg;
-  table.cstar[at] = entry.cstar;
+  int at = count - 1;
+  while (at > 0 && !(table.entry[at - 1].comeg > entry.comeg)) --at;
+  ShiftEntries(table, at, count - 1, 1);
+  table.entry[at] = entry;
 }
 
 namespace {
@@ -237,7 +212,7 @@ void AnalyseFaces(NeighbourList<Real>& list, const DomainVertexTable<Real>& vert
                           {static_cast<float>(list.px[i] * d), static_cast<float>(list.py[i] * d),
                            static_cast<float>(list.pz[i] * d), static_cast<float>(list.pos[i].x),
                            static_cast<float>(list.pos[i].y), static_cast<float>(list.pos[i].z),
-                           static_cast<float>(d), SymbolOfSlot(symbols, list.nbat[i]),
+                           static_cast<float>(d), std::string(SymbolOfSlot(symbols, list.nbat[i])),
                            static_cast<float>(m.area), m.omega, list.star[i]});
     } else if (n >= 1) {
       ++faces.ne;
@@ -254,21 +229,9 @@ void OrderFaces(const NeighbourList<Real>& list, const DomainVertexTable<Real>& 
   }
 }
 
-template <typename Real>
-void FinishFaceTable(FaceTable& table, int nf, const ProjectionFrame<Real>& frame,
-                     std::string_view spaceGroupSymbol) {
+void FinishFaceTable(FaceTable& table, int nf) {
   table.cnf = nf;
   table.filled = nf;
-  table.cosuv = static_cast<float>(frame.cosuv);
-  table.sinuv = static_cast<float>(frame.sinuv);
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) table.wmat[r][c] = static_cast<float>(frame.wmat[r][c]);
-  }
-  for (int p = 0; p < 2; ++p) {
-    table.shearx[p] = static_cast<float>(frame.shearx[p]);
-    table.sheary[p] = static_cast<float>(frame.sheary[p]);
-  }
-  table.csgsym.assign(spaceGroupSymbol);
 }
 
 #define CRYSTAL_FACES_INSTANTIATE(Real)                                                       \
@@ -287,9 +250,7 @@ void FinishFaceTable(FaceTable& table, int nf, const ProjectionFrame<Real>& fram
                                    FaceList<Real>&, FaceTable&, std::span<const std::string>, \
                                    const Settings<Real>&);                                    \
   template void OrderFaces<Real>(const NeighbourList<Real>&, const DomainVertexTable<Real>&,  \
-                                 FaceList<Real>&);                                            \
-  template void FinishFaceTable<Real>(FaceTable&, int, const ProjectionFrame<Real>&,          \
-                                      std::string_view);
+                                 FaceList<Real>&);
 
 CRYSTAL_FACES_INSTANTIATE(float)
 CRYSTAL_FACES_INSTANTIATE(double)

@@ -57,18 +57,9 @@ template <typename Real>
 FaceMeasure<Real> MeasureFace(const DomainVertexTable<Real>& vertices, std::span<const int> cycle,
                               Real epsX);
 
-// The entry of one face, stored by decreasing solid angle among the first
-// `count` - 1 entries (before those of equal solid angle): `count` is the
-// face's number, counting from 1.
-struct FaceTableEntry {
-  float ccx, ccy, ccz;
-  float cfx, cfy, cfz;
-  float cdist;
-  std::string_view cname;
-  float carea;
-  float comeg;
-  bool cstar;
-};
+// Stores the entry of face number `count` (counting from 1) by decreasing
+// solid angle among the first `count` - 1 entries, before those of equal
+// solid angle.
 void InsertIntoFaceTable(FaceTable& table, int count, const FaceTableEntry& entry);
 
 // Pass 2 over the neighbours 1..NLIST: STAR, the face order, areas, solid
@@ -85,9 +76,7 @@ template <typename Real>
 void OrderFaces(const NeighbourList<Real>& list, const DomainVertexTable<Real>& vertices,
                 FaceList<Real>& faces);
 
-// The face table's tail: its count and the frame data.
-template <typename Real>
-void FinishFaceTable(FaceTable& table, int nf, const ProjectionFrame<Real>& frame,
-                     std::string_view spaceGroupSymbol);
+// The face table's count: all `nf` entries filled and included.
+void FinishFaceTable(FaceTable& table, int nf);
 
 }  // namespace crystal

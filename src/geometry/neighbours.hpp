@@ -41,7 +41,6 @@ struct ConstructionInput {
   Real centreRadius{};                   // r1, in the program's length unit
   std::span<const Real> radii;           // per slot; needed by all but bisecting planes
   std::span<const std::string> symbols;  // per slot: the names of the face table
-  std::string_view spaceGroupSymbol;     // copied into the face table
 };
 
 // The filled part of a cell atom list, as the construction input takes it.

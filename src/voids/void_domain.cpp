@@ -24,7 +24,6 @@ crystal::ConstructionResult BuildVoidDomain(const crystal::Fractional<float>& ce
       .centreRadius = 0,
       .radii = std::span<const float>(framework.unit.ra.data(), slots),
       .symbols = std::span<const std::string>(framework.unit.symb.data(), slots),
-      .spaceGroupSymbol = framework.spaceGroupSymbol,
   };
   return crystal::ConstructDomain(input, crystal::kVoidProgram, domain, table);
 }

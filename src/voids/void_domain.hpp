@@ -21,11 +21,10 @@ struct Framework {
   const crystal::CellAtomList<float>& cell;
   const crystal::MetricBlock<float>& metric;
   const crystal::ProjectionFrame<float>& frame;  // with the shears of both pictures
-  const std::string& spaceGroupSymbol;
 };
 
 // Builds the domain of the void at `centre` into `domain` and fills `table`
-// (entries by decreasing solid angle, frame data, shears). The search ranges
+// (entries by decreasing solid angle). The search ranges
 // are widened to 2 when the cell holds four atoms or fewer. The caller shows
 // the warning and the stop of the result.
 crystal::ConstructionResult BuildVoidDomain(const crystal::Fractional<float>& centre,

@@ -24,7 +24,7 @@ crystal::StopOutput StopsOf(VoidProgram& program) {
 // been shown.
 bool BuildDomainOfVoid(VoidProgram& program, int n) {
   VoidTables& t = program.tables;
-  const Framework framework{t.unit, t.cell, t.metric, t.frame, t.group.sgsym};
+  const Framework framework{t.unit, t.cell, t.metric, t.frame};
   const crystal::ConstructionResult result =
       BuildVoidDomain(t.voids.pos[n], framework, t.domain, t.faceTable);
   if (result.neighboursRanOut) crystal::ShowNeighbourWarning(StopsOf(program));
@@ -42,21 +42,26 @@ void CoordPolyhedronOfVoid(VoidProgram& program, int n) {
   const MarkingGeometry geometry{t.group, t.metric, t.frame};
   crystal::PolyhedronVariant variant;
   variant.headingAtEveryCalculation = true;
-  variant.spaceGroupSymbol = &t.group.sgsym;
-  variant.insideMarking = [&t, &geometry, n](const crystal::HullFaces& hull, float dmax) {
-    MarkVoidsInside(t.voids, VoidPolyhedron{n, hull, t.faceTable.pucklim, dmax}, geometry);
+  crystal::PuckeringLimit& puckering = program.pass.puckering;
+  variant.insideMarking = [&t, &geometry, &puckering, n](const crystal::HullFaces& hull,
+                                                         float dmax) {
+    const float pucklim = crystal::InternalPuckeringLimit<float>(puckering, t.polyhedron);
+    MarkVoidsInside(t.voids, VoidPolyhedron{n, hull, pucklim, dmax}, geometry);
   };
   crystal::CoordPolyhedron<float>(program.io.keyboard, program.io.screen, program.run.listing,
-                                  program.io.graphics, centre, t.faceTable, t.hull, variant);
+                                  program.io.graphics, centre,
+                                  {t.faceTable, t.polyhedron, puckering, t.hull}, variant);
 }
 
 // What the coordination polyhedra of the pass take from the structure.
-void PrepareFaceTable(VoidProgram& program) {
-  crystal::FaceTable& table = program.tables.faceTable;
-  table.title = program.pass.TITLE;
-  table.abcmax = program.tables.metric.abcmax;
-  table.abcmax2 = program.tables.metric.abcmax2;
-  table.omlim = program.run.OMLIM;
+void PreparePolyhedronContext(VoidProgram& program) {
+  VoidTables& t = program.tables;
+  t.polyhedron.view = crystal::ViewOf<float>(t.frame);
+  t.polyhedron.title = program.pass.TITLE;
+  t.polyhedron.csgsym = t.group.sgsym;
+  t.polyhedron.abcmax = t.metric.abcmax;
+  t.polyhedron.abcmax2 = t.metric.abcmax2;
+  t.polyhedron.omlim = program.run.OMLIM;
 }
 
 }  // namespace
@@ -91,7 +96,7 @@ bool AskForVoidPolyhedron(textio::RecordSource& keyboard, textio::RecordSink& sc
 }
 
 Flow OfferVoids(VoidProgram& program) {
-  PrepareFaceTable(program);
+  PreparePolyhedronContext(program);
   VoidList& voids = program.tables.voids;
   for (int n = 0; n < voids.nvoid; ++n) {
     ShowVoid(program.io.screen, voids, n);

@@ -122,8 +122,7 @@ constexpr PassStep kPassSteps[] = {
 }  // namespace
 
 void RestartPass(VoidProgram& program) {
-  program.tables.faceTable.pucklim = 0.2f;
-  program.tables.faceTable.askpuck = true;
+  program.pass.puckering = crystal::PuckeringLimit{};
 }
 
 Flow RunPass(VoidProgram& program) {

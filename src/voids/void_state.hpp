@@ -6,6 +6,7 @@
 // tables belong to the run and are refilled by every pass.
 #include <string>
 
+#include "dialogue/coord_dialogue.hpp"
 #include "dialogue/run_dialogue.hpp"
 #include "geometry/coord_hull.hpp"
 #include "geometry/domain_tables.hpp"
@@ -46,6 +47,7 @@ struct PassState {
   std::string TITLE;  // 50 characters
   platform::TextFile crystalFile;
   platform::TextFile voidFile;
+  crystal::PuckeringLimit puckering;  // in Angstrom; asked at the first polyhedron
 };
 
 // The tables of the run, refilled by every pass (and every void).
@@ -58,8 +60,8 @@ struct VoidTables {
   crystal::ProjectionFrame<float> frame;
   VoidList voids;
   crystal::DomainConstruction<float> domain;
-  // Also holds PUCKLIM and ASKPUCK of the pass, the title, ABCMAX and OMLIM.
   crystal::FaceTable faceTable;
+  crystal::PolyhedronContext polyhedron;
   crystal::HullFaces hull;
 };
 

@@ -47,8 +47,7 @@ struct P1Structure {
             .planeType = type,
             .centreRadius = radii[atom],
             .radii = radii,
-            .symbols = symbols,
-            .spaceGroupSymbol = "P 1"};
+            .symbols = symbols};
   }
 };
 

@@ -342,22 +342,22 @@ TEST(DrawPicture, FacesWithVerticesOutsideTheTableAreNotDrawn) {
 TEST(PolyhedronDrawing, HullFacesInTheirOrderWithThePolyhedronTexts) {
   crystal::FaceTable table;
   table.cnf = 3;
-  table.ccx = {1, 0, 0};
-  table.ccy = {0, 1, 0};
-  table.ccz = {0, 0, 1};
-  table.title = "tetrahedral corner";
-  table.wmat = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-  table.sinuv = 1;
-  table.shearx = {0, 0.15f};
-  table.sheary = {0, -0.2598f};
-  table.abcmax = 2;
+  table.entry[0].ccx = 1;  // the three unit vectors
+  table.entry[1].ccy = 1;
+  table.entry[2].ccz = 1;
+  const std::string title = "tetrahedral corner";
+  crystal::ViewFrame<float> view;
+  view.wmat = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  view.sinuv = 1;
+  view.shearx = {0, 0.15f};
+  view.sheary = {0, -0.2598f};
   crystal::HullFaces hull;
   hull.nhf = 1;
   hull.hfx[0] = hull.hfy[0] = hull.hfz[0] = 0.57735f;
   hull.hnv[0] = 3;
   hull.hiv[0] = {2, 0, 1};
   const std::string name = "O1", group = "F d -3 m";
-  const crystal::PolyhedronPicture picture{table, hull, name, group, 1.5f, 3.0f};
+  const crystal::PolyhedronPicture picture{table, hull, view, title, name, group, 1.5f, 3.0f, 2};
 
   platform::RecordingScreen screen;
   LineSource keyboard({""});  // end of input at the second picture's wait

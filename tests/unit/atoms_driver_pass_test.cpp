@@ -44,13 +44,13 @@ TEST_F(DriverPassTest, APassReadsNameAndInputModeAndOpensItsFiles) {
   LineSource keyboard({"Quartz  extra", "0"});
   LineSink screen;
   atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, graphics});
-  program.pass.PUCKLIM = 1.0f;
-  program.pass.ASKPUCK = false;
+  program.pass.puckering.PUCKLIM = 1.0f;
+  program.pass.puckering.ASKPUCK = false;
   ASSERT_EQ(OpenPass(program), Flow::Next);
   EXPECT_EQ(program.pass.FNAME, "Quartz  ");
   EXPECT_TRUE(program.pass.KEYIN);
-  EXPECT_EQ(program.pass.PUCKLIM, 0.2f);
-  EXPECT_TRUE(program.pass.ASKPUCK);
+  EXPECT_EQ(program.pass.puckering.PUCKLIM, 0.2f);
+  EXPECT_TRUE(program.pass.puckering.ASKPUCK);
   EXPECT_EQ(program.run.listing.Path(), "zetoprnt/Quartz");
   EXPECT_EQ(program.pass.crystalFile.Path(), "zetodata/Quartz");
   EXPECT_EQ(screen.lines, (Lines{"", " Name of data files ?", "", " Input from keyboard (0)",

@@ -14,7 +14,9 @@ namespace {
 
 using crystal::FaceTable;
 using crystal::HullFaces;
+using crystal::PolyhedronContext;
 using crystal::PolyhedronVariant;
+using crystal::PuckeringLimit;
 using testing_support::LineSink;
 using testing_support::LineSource;
 
@@ -44,33 +46,40 @@ float Percent(float percent) { return percent * 12.56637f / 100; }
 // The FaceTable of neighbours at `points` (internal unit, ABCMAX 2 Angstrom),
 // named O1, O2, ..., at half their Cartesian components as fractional
 // positions, with a face area of 3 square Angstrom and decreasing solid
-// angles; every neighbour is above the solid-angle limit 0. The puckering
-// limit is already asked and in the internal unit (0.2 Angstrom).
+// angles.
 FaceTable TableOf(const Points& points) {
   FaceTable t;
   t.cnf = t.filled = static_cast<int>(points.size());
   for (int e = 0; e < t.cnf; ++e) {
     const Point& p = points[e];
-    t.ccx[e] = p.x;
-    t.ccy[e] = p.y;
-    t.ccz[e] = p.z;
-    t.cfx[e] = p.x / 2;
-    t.cfy[e] = p.y / 2;
-    t.cfz[e] = p.z / 2;
-    t.cdist[e] = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-    t.cname[e] = "O" + std::to_string(e + 1);
-    t.carea[e] = 0.75f;
-    t.comeg[e] = 2.094395f - 0.001f * e;
+    t.entry[e].ccx = p.x;
+    t.entry[e].ccy = p.y;
+    t.entry[e].ccz = p.z;
+    t.entry[e].cfx = p.x / 2;
+    t.entry[e].cfy = p.y / 2;
+    t.entry[e].cfz = p.z / 2;
+    t.entry[e].cdist = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    t.entry[e].cname = "O" + std::to_string(e + 1);
+    t.entry[e].carea = 0.75f;
+    t.entry[e].comeg = 2.094395f - 0.001f * e;
   }
-  t.abcmax = 2;
-  t.abcmax2 = 4;
-  t.askpuck = false;
-  t.pucklim = 0.1f;
-  t.omlim = 0;
-  t.csgsym = "P m -3 m            ";
-  t.title = "test structure";
   return t;
 }
+
+// What the pass gives the polyhedra of these tests: ABCMAX 2 Angstrom, the
+// solid-angle limit `omlim` (every neighbour of TableOf is above 0).
+PolyhedronContext ContextOf(float omlim = 0) {
+  PolyhedronContext context;
+  context.abcmax = 2;
+  context.abcmax2 = 4;
+  context.omlim = omlim;
+  context.csgsym = "P m -3 m            ";
+  context.title = "test structure";
+  return context;
+}
+
+// A puckering limit already asked in the pass (0.2 Angstrom unless given).
+PuckeringLimit Asked(float angstrom = 0.2f) { return {angstrom, false}; }
 
 using platform::ScreenCall;
 using Op = platform::ScreenCall::Op;
@@ -79,6 +88,8 @@ struct Session {
   LineSink screen, listing;
   platform::RecordingScreen graphics;
   HullFaces hull;
+  PolyhedronContext context = ContextOf();
+  PuckeringLimit puckering = Asked();
   std::size_t answersRead = 0;
 
   int Calls(Op op) const {
@@ -113,15 +124,19 @@ void RunInto(Session& s, FaceTable& table, const std::vector<std::string>& answe
              const PolyhedronVariant& variant = {}) {
   LineSource keyboard(answers);
   const crystal::PolyhedronCentre<Real> centre{"Si1", Real(0.25), Real(0.5), Real(0)};
-  crystal::CoordPolyhedron<Real>(keyboard, s.screen, s.listing, s.graphics, centre, table, s.hull,
-                                 variant);
+  crystal::CoordPolyhedron<Real>(keyboard, s.screen, s.listing, s.graphics, centre,
+                                 {table, s.context, s.puckering, s.hull}, variant);
   s.answersRead = keyboard.RecordsRead();
 }
 
 template <typename Real = double>
 Session RunPolyhedron(FaceTable& table, const std::vector<std::string>& answers,
-                      const PolyhedronVariant& variant = {}) {
+                      const PolyhedronVariant& variant = {},
+                      const PolyhedronContext& context = ContextOf(),
+                      PuckeringLimit puckering = Asked()) {
   Session s;
+  s.context = context;
+  s.puckering = puckering;
   RunInto<Real>(s, table, answers, variant);
   return s;
 }
@@ -192,7 +207,7 @@ std::vector<std::vector<std::string>> ListedNames(const Session& s) {
 
 TEST(CoordPolyhedron, OctahedronScreenAndListing) {
   FaceTable table = TableOf(kOctahedron);
-  table.comeg.fill(2.094395f);
+  for (auto& entry : table.entry) entry.comeg = 2.094395f;
   const Session s = RunPolyhedron(table, {"6", "0", "0"});
   const std::vector<std::string> screenStart = {
       "",
@@ -285,7 +300,7 @@ TEST(CoordPolyhedron, PairTableMarksTheEdges) {
 // The cosine of two opposite neighbours pushed past -1 by rounding.
 TEST(CoordPolyhedron, OppositeNeighboursGiveAStraightAngle) {
   FaceTable table = TableOf({{1, 0, 0}, {-1, 0, 0}});
-  table.cdist[0] = table.cdist[1] = 0.99999f;
+  table.entry[0].cdist = table.entry[1].cdist = 0.99999f;
   const Session s = RunPolyhedron(table, {"2", "0", "0"});
   EXPECT_EQ(PairAngles(s), (std::map<std::string, int>{{"     180.0", 1}}));
 }
@@ -355,12 +370,10 @@ TEST(CoordPolyhedron, RecalculationWorksOnTheTrimmedTable) {
   // below the solid-angle limit.
   FaceTable table = TableOf(Plus(kOctahedron, {{0.1f, 0, 0}, {0, 0.1f, 0}}));
   const float percents[] = {30, 25, 20, 15, 10, 8, 3, 2};
-  for (int e = 0; e < 8; ++e) table.comeg[e] = Percent(percents[e]);
-  table.omlim = Percent(5);
-  table.cstar[2] = true;
-  table.askpuck = true;
-  table.pucklim = 0.2f;
-  const Session s = RunPolyhedron(table, {"0", "8", "2", "0", "1", "5", "0", "0"});
+  for (int e = 0; e < 8; ++e) table.entry[e].comeg = Percent(percents[e]);
+  table.entry[2].cstar = true;
+  const Session s = RunPolyhedron(table, {"0", "8", "2", "0", "1", "5", "0", "0"}, {},
+                                  ContextOf(Percent(5)), PuckeringLimit{});
 
   EXPECT_EQ(ProposedNames(s, 0), (std::vector<std::string>{"O1", "O2", "O3", "O4", "O5", "O6"}));
   // The table after the omission: the raised count less one, each row with
@@ -404,11 +417,10 @@ TEST(CoordPolyhedron, DefaultCoordinationFromTheSolidAngleLimit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FaceTable table = TableOf({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
-    table.comeg[0] = 0.3f;
-    table.comeg[1] = 0.2f;
-    table.comeg[2] = 0.1f;
-    table.omlim = c.omlim;
-    const Session s = RunPolyhedron(table, {"0", "0", "0"});
+    table.entry[0].comeg = 0.3f;
+    table.entry[1].comeg = 0.2f;
+    table.entry[2].comeg = 0.1f;
+    const Session s = RunPolyhedron(table, {"0", "0", "0"}, {}, ContextOf(c.omlim));
     EXPECT_EQ(ProposedNames(s), c.proposed);
   }
 }
@@ -416,12 +428,12 @@ TEST(CoordPolyhedron, DefaultCoordinationFromTheSolidAngleLimit) {
 TEST(CoordPolyhedron, PuckeringLimitIsAskedOncePerPass) {
   struct Case {
     std::string answer;
-    float pucklim;  // internal unit (ABCMAX 2)
+    float pucklim;  // Angstrom (ABCMAX 2)
     int faces;      // of a box with one top corner 0.1 Angstrom out of plane
   };
   const std::vector<Case> cases = {
-      {"0", 0.1f, 6},   {"-1", 0.1f, 6},     {"0.000001", 0.1f, 6},
-      {"0.2", 0.1f, 6}, {"0.35", 0.175f, 6}, {"0.08", 0.04f, 7},
+      {"0", 0.2f, 6},   {"-1", 0.2f, 6},    {"0.000001", 0.2f, 6},
+      {"0.2", 0.2f, 6}, {"0.35", 0.35f, 6}, {"0.08", 0.08f, 7},
   };
   const Points box = {{0.5f, 0.5f, 0.5f},    {-0.5f, 0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},
                       {-0.5f, -0.5f, 0.55f}, {0.5f, 0.5f, -0.5f},  {-0.5f, 0.5f, -0.5f},
@@ -429,22 +441,19 @@ TEST(CoordPolyhedron, PuckeringLimitIsAskedOncePerPass) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     FaceTable table = TableOf(box);
-    table.askpuck = true;
-    table.pucklim = 0.2f;
-    const Session first = RunPolyhedron(table, {c.answer, "8", "0", "0"});
+    const Session first =
+        RunPolyhedron(table, {c.answer, "8", "0", "0"}, {}, ContextOf(), PuckeringLimit{});
     EXPECT_EQ(Count(first.screen.lines, kPuckeringQuestion), 1);
     EXPECT_EQ(first.screen.lines.at(1), kPuckeringQuestion);
-    EXPECT_FLOAT_EQ(table.pucklim, c.pucklim);
-    EXPECT_FALSE(table.askpuck);
+    EXPECT_FLOAT_EQ(first.puckering.PUCKLIM, c.pucklim);
+    EXPECT_FALSE(first.puckering.ASKPUCK);
     EXPECT_EQ(first.hull.nhf, c.faces);
 
     // The next polyhedron of the pass keeps the limit without asking.
     FaceTable next = TableOf(box);
-    next.askpuck = table.askpuck;
-    next.pucklim = table.pucklim;
-    const Session second = RunPolyhedron(next, {"8", "0", "0"});
+    const Session second = RunPolyhedron(next, {"8", "0", "0"}, {}, ContextOf(), first.puckering);
     EXPECT_EQ(Count(second.screen.lines, kPuckeringQuestion), 0);
-    EXPECT_FLOAT_EQ(next.pucklim, c.pucklim);
+    EXPECT_FLOAT_EQ(second.puckering.PUCKLIM, c.pucklim);
     EXPECT_EQ(second.hull.nhf, c.faces);
   }
 }
@@ -552,7 +561,7 @@ TEST(CoordPolyhedron, PlotQuestionAndDrawing) {
     EXPECT_EQ(s.listing.lines.end()[-2], "");
     EXPECT_EQ(s.TextAt(1, 61), "coord. polyhedron");
     EXPECT_EQ(s.TextAt(1, 52), "Si1     ");
-    EXPECT_EQ(s.TextAt(2, 2), table.csgsym);
+    EXPECT_EQ(s.TextAt(2, 2), s.context.csgsym);
     EXPECT_EQ(s.TextAt(30, 60), c.scaleShown);
     EXPECT_EQ(s.Outlines(), std::vector<int>(c.pictures, 8));
   }
@@ -562,9 +571,10 @@ TEST(CoordPolyhedron, PlotQuestionAndDrawing) {
 // a face within EPSH of edge-on is not drawn.
 TEST(CoordPolyhedron, DrawingOfTheHullFaces) {
   FaceTable table = TableOf(Cube());
-  table.shearx = {0, 0.15f};
-  table.sheary = {0, -0.2598f};
-  const Session s = RunPolyhedron(table, {"8", "0", "1.5", "", ""});
+  PolyhedronContext context = ContextOf();
+  context.view.shearx = {0, 0.15f};
+  context.view.sheary = {0, -0.2598f};
+  const Session s = RunPolyhedron(table, {"8", "0", "1.5", "", ""}, {}, context);
   EXPECT_EQ(s.Outlines(), (std::vector<int>{2, 6}));
   // The corner (1, 1, 1) at 3 cm per internal unit in picture 1.
   EXPECT_TRUE(
@@ -604,9 +614,8 @@ TEST(CoordPolyhedron, HullCapacityStopsEndOnlyThePolyhedron) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FaceTable table = TableOf(c.points);
-    table.pucklim = 1e-4f;
     const std::string count = std::to_string(c.points.size());
-    const Session s = RunPolyhedron(table, {count, "0", ""});
+    const Session s = RunPolyhedron(table, {count, "0", ""}, {}, ContextOf(), Asked(2 * 1e-4f));
     EXPECT_EQ(s.answersRead, 3u);  // the ENTER wait
     EXPECT_EQ(s.listing.lines, (std::vector<std::string>{"", "", "           " + c.stop}));
     EXPECT_EQ(s.screen.lines.back(), " Press ENTER.");
@@ -629,7 +638,7 @@ TEST(CoordPolyhedron, VoidProgramVariant) {
   Session s;
   PolyhedronVariant variant;
   variant.headingAtEveryCalculation = true;
-  variant.spaceGroupSymbol = &symbol;
+  s.context.csgsym = symbol;
   variant.insideMarking = [&](const HullFaces& hull, float dmax) {
     markings.push_back({hull.nhf, dmax, s.screen.lines.size()});
   };
@@ -676,8 +685,8 @@ TEST(CoordPolyhedron, VoidProgramVariant) {
       cone.push_back({std::cos(0.2026834f * i), std::sin(0.2026834f * i), 1});
     cone.push_back({0, 0, -1});
     FaceTable table = TableOf(cone);
-    table.pucklim = 1e-4f;
-    const Session r = RunPolyhedron<float>(table, {"32", "0", ""}, variant);
+    const Session r =
+        RunPolyhedron<float>(table, {"32", "0", ""}, variant, ContextOf(), Asked(2 * 1e-4f));
     EXPECT_TRUE(markings.empty());
     ASSERT_GE(r.listing.lines.size(), 2u);
     EXPECT_EQ(r.listing.lines[1], kListingHeading);

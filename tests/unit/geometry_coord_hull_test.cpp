@@ -18,10 +18,10 @@ FaceTable TableOf(const Points& points) {
   FaceTable t;
   t.cnf = t.filled = static_cast<int>(points.size());
   for (int e = 0; e < t.cnf; ++e) {
-    t.ccx[e] = points[e].x;
-    t.ccy[e] = points[e].y;
-    t.ccz[e] = points[e].z;
-    t.cdist[e] = std::sqrt(points[e].x * points[e].x + points[e].y * points[e].y +
+    t.entry[e].ccx = points[e].x;
+    t.entry[e].ccy = points[e].y;
+    t.entry[e].ccz = points[e].z;
+    t.entry[e].cdist = std::sqrt(points[e].x * points[e].x + points[e].y * points[e].y +
                            points[e].z * points[e].z);
   }
   return t;

@@ -247,9 +247,9 @@ TEST(FaceOrder, HullsOfRandomPrismsKeepTheirOrderAndVolumeBits) {
     crystal::FaceTable table;
     table.cnf = table.filled = static_cast<int>(points.size());
     for (int e = 0; e < table.cnf; ++e) {
-      table.ccx[e] = points[e].x;
-      table.ccy[e] = points[e].y;
-      table.ccz[e] = points[e].z;
+      table.entry[e].ccx = points[e].x;
+      table.entry[e].ccy = points[e].y;
+      table.entry[e].ccz = points[e].z;
     }
     crystal::HullFaces hull;
     ASSERT_EQ(crystal::BuildSupportingPlaneHull(table, 1e-3f, hull), crystal::HullStatus::Built);

@@ -34,7 +34,7 @@ StopKind AnalysePlanes(const std::vector<PlaneSpec>& planes, DomainConstruction<
   if (stop != StopKind::None) return stop;
   crystal::FindCoordinationCutOff(d.neighbours, d.faces, kSettings);
   crystal::AnalyseFaces(d.neighbours, d.vertices, d.faces, table, s.symbols, kSettings);
-  crystal::FinishFaceTable(table, d.faces.nf, s.frame, "P 1");
+  crystal::FinishFaceTable(table, d.faces.nf);
   return StopKind::None;
 }
 
@@ -92,27 +92,26 @@ TEST(Faces, OneAtomCubicCellGivesSixSquaresTwelveEdgesAndEightCorners) {
 
   EXPECT_EQ(table.cnf, 6);
   EXPECT_EQ(table.filled, 6);
-  EXPECT_EQ(table.csgsym, "P 1");
   for (int e = 0; e < 6; ++e) {
-    EXPECT_NEAR(table.comeg[e], 4 * std::numbers::pi / 6, 1e-6);
-    EXPECT_NEAR(table.carea[e], 1.0f, 1e-6);
-    EXPECT_EQ(table.cdist[e], 1.0f);
-    EXPECT_EQ(table.cname[e], "Cu");
+    EXPECT_NEAR(table.entry[e].comeg, 4 * std::numbers::pi / 6, 1e-6);
+    EXPECT_NEAR(table.entry[e].carea, 1.0f, 1e-6);
+    EXPECT_EQ(table.entry[e].cdist, 1.0f);
+    EXPECT_EQ(table.entry[e].cname, "Cu");
   }
   // Entries by decreasing solid angle; of equal ones the later neighbour
   // first (the entry's vector to the neighbour names it).
   auto neighbourOf = [&](int e) {
     for (int i = 0; i < 6; ++i) {
-      if (table.ccx[e] == float(nb.px[i]) && table.ccy[e] == float(nb.py[i]) &&
-          table.ccz[e] == float(nb.pz[i])) {
+      if (table.entry[e].ccx == float(nb.px[i]) && table.entry[e].ccy == float(nb.py[i]) &&
+          table.entry[e].ccz == float(nb.pz[i])) {
         return i;
       }
     }
     return -1;
   };
   for (int e = 1; e < 6; ++e) {
-    EXPECT_GE(table.comeg[e - 1], table.comeg[e]);
-    if (table.comeg[e - 1] == table.comeg[e]) {
+    EXPECT_GE(table.entry[e - 1].comeg, table.entry[e].comeg);
+    if (table.entry[e - 1].comeg == table.entry[e].comeg) {
       EXPECT_GT(neighbourOf(e - 1), neighbourOf(e));
     }
   }
@@ -137,7 +136,7 @@ TEST(Faces, EqualSolidAnglesStandLaterNeighbourFirst) {
                                    {float(n), 0, 0, 0, 0, 0, 0, "X", 0, c.omegas[n], false});
     }
     for (std::size_t e = 0; e < c.order.size(); ++e) {
-      EXPECT_EQ(table.ccx[e], float(c.order[e])) << e;
+      EXPECT_EQ(table.entry[e].ccx, float(c.order[e])) << e;
     }
   }
 }
@@ -206,7 +205,7 @@ TEST(Faces, AFootPointBeyondAnotherPlaneStarsTheFace) {
   for (int i = 0; i < 6; ++i) EXPECT_FALSE(d.neighbours.star[i]) << i;
   EXPECT_TRUE(d.neighbours.star[6]);
   int starred = 0;
-  for (int e = 0; e < table.cnf; ++e) starred += table.cstar[e];
+  for (int e = 0; e < table.cnf; ++e) starred += table.entry[e].cstar;
   EXPECT_EQ(starred, 1);
 }
 
@@ -279,7 +278,7 @@ TEST(Faces, SinglePrecisionConstructionGivesTheCube) {
   EXPECT_EQ(d.faces.nf, 6);
   EXPECT_EQ(d.faces.nlist, 27);
   EXPECT_NEAR(d.faces.vsum / 3.0f, 1.0f, 1e-6f);
-  EXPECT_NEAR(table.comeg[0], 4 * std::numbers::pi / 6, 1e-6);
+  EXPECT_NEAR(table.entry[0].comeg, 4 * std::numbers::pi / 6, 1e-6);
 }
 
 TEST(Faces, OutlineOrdersTheFacesWithoutTheSecondPass) {

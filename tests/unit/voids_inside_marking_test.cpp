@@ -53,10 +53,10 @@ crystal::HullFaces CubeHull(float half) {
   for (float x : {-half, half})
     for (float y : {-half, half})
       for (float z : {-half, half}) {
-        table.ccx[e] = x;
-        table.ccy[e] = y;
-        table.ccz[e] = z;
-        table.cdist[e] = half * std::sqrt(3.0f);
+        table.entry[e].ccx = x;
+        table.entry[e].ccy = y;
+        table.entry[e].ccz = z;
+        table.entry[e].cdist = half * std::sqrt(3.0f);
         ++e;
       }
   table.cnf = table.filled = e;
