@@ -27,8 +27,9 @@ enum class SymbolEcho {
 // of input (throws textio::Failure).
 //
 // A file describing more than MAXGEN generators, a negative generator count,
-// an expansion beyond MAXSYM operations, or a centring count outside
-// 1..MAXCEN is treated like a read error: the tables are never written beyond
+// a generator value outside the range the expansion can take, an expansion
+// beyond MAXSYM operations, or a centring count outside 1..MAXCEN is treated
+// like a read error: the tables are never written beyond
 // their capacity and the caller starts again with the next name.
 template <typename Real>
 GeneratorFileResult BuildFromGeneratorFile(textio::RecordSource& file, Real epsTra,

@@ -12,6 +12,28 @@
 
 namespace crystal {
 
+// The range of a generator that the expansion can take. The rotation part of
+// a crystallographic generator has small integer elements (-1..1 in the
+// conventional lattice bases; a little more in others); with every element
+// within +-kMaxGeneratorElement no product of the expansion leaves 32 bits
+// (see the check below). A translation component is a numerator over a
+// denominator, both within +-kMaxTranslationTerm, so it lies within that
+// range too (it is listed in 7 columns with 3 decimals).
+inline constexpr int kMaxGeneratorElement = 3;
+inline constexpr int kMaxTranslationTerm = 99;
+
+// The largest element magnitude of a product of `factors` integer 3x3
+// matrices whose elements lie within +-`bound`: bound^factors * 3^(factors-1).
+constexpr long long ProductElementBound(int factors, long long bound) {
+  long long value = bound;
+  for (int k = 1; k < factors; ++k) value *= 3 * bound;
+  return value;
+}
+// An operation of the expansion is a product of one power (the generator or
+// its square) of each generator: at most 2 * MAXGEN factors.
+static_assert(ProductElementBound(2 * MAXGEN, kMaxGeneratorElement) <= INT32_MAX,
+              "the expansion's products must fit 32-bit integers");
+
 // One generator as read, with its square and the translation of its square.
 template <typename Real>
 struct Generator {

@@ -1,6 +1,7 @@
 #include "records/generator_file.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -16,14 +17,31 @@ bool ReadCount(textio::RecordSource& file, std::int32_t& value) {
   return textio::ReadFreeFormat(file, {&value}, Handling::Both) == ReadStatus::Success;
 }
 
+bool WithinBound(std::int32_t value, std::int32_t bound) {
+  return value >= -bound && value <= bound;
+}
+
+// Whether the 15 values of a generator record lie in the range the expansion
+// can take: matrix elements within kMaxGeneratorElement, numerators and
+// denominators within kMaxTranslationTerm.
+bool IsGeneratorInRange(const std::array<std::int32_t, 15>& values) {
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const std::int32_t bound = k % 5 < 3 ? kMaxGeneratorElement : kMaxTranslationTerm;
+    if (!WithinBound(values[k], bound)) return false;
+  }
+  return true;
+}
+
 // One generator record: per row the three matrix elements, then numerator
 // and denominator of the translation component (a denominator of 0 counts as 1).
+// A value outside the range of IsGeneratorInRange makes the record faulty.
 template <typename Real>
 bool ReadGenerator(textio::RecordSource& file, Generator<Real>& g) {
   std::array<std::int32_t, 15> values{};
   std::array<textio::ReadTarget, 15> targets;
   for (std::size_t k = 0; k < values.size(); ++k) targets[k] = &values[k];
   if (textio::ReadFreeFormat(file, targets, Handling::Both) != ReadStatus::Success) return false;
+  if (!IsGeneratorInRange(values)) return false;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) g.r[i][j] = values[5 * i + j];
     const std::int32_t numerator = values[5 * i + 3];
@@ -35,6 +53,8 @@ bool ReadGenerator(textio::RecordSource& file, Generator<Real>& g) {
 }
 
 // One explicit centring vector: a1 b1 a2 b2 a3 b3 gives (a1/b1, a2/b2, a3/b3).
+// A quotient beyond the real range (a huge numerator over a tiny denominator)
+// makes the record faulty.
 template <typename Real>
 bool ReadCentringVector(textio::RecordSource& file, Fractional<Real>& vector) {
   std::array<Real, 6> values{};
@@ -45,6 +65,7 @@ bool ReadCentringVector(textio::RecordSource& file, Fractional<Real>& vector) {
     Real denominator = values[2 * i + 1];
     if (denominator == 0) denominator = 1;
     vector[i] = values[2 * i] / denominator;
+    if (!std::isfinite(vector[i])) return false;
   }
   return true;
 }

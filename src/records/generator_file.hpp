@@ -16,12 +16,14 @@ namespace crystal {
 void ReadGroupSymbol(textio::RecordSource& file, std::string& sgsym);
 
 // Order, generator count and generators. False on a read error, an end of
-// file, or a generator count the table cannot hold.
+// file, a generator count the table cannot hold, or a generator value outside
+// the range the expansion can take (kMaxGeneratorElement, kMaxTranslationTerm).
 template <typename Real>
 bool ReadGenerators(textio::RecordSource& file, GeneratorSet<Real>& set);
 
 // The centring part of the file into `block` (ncen and cen). False on a read
-// error, an end of file, or a centring count outside 1..MAXCEN.
+// error, an end of file, a centring count outside 1..MAXCEN, or a vector
+// component beyond the real range.
 template <typename Real>
 bool ReadCentring(textio::RecordSource& file, SymmetryBlock<Real>& block);
 

@@ -199,6 +199,10 @@ TEST(GeneratorFile, FaultyFilesRestart) {
       {"more operations than the table holds", GeneratorFile("G", "243", five3z, {"P"})},
       {"centring count 0", GeneratorFile("G", "1", {}, {"X", "0"})},
       {"centring count beyond the table", GeneratorFile("G", "1", {}, {"X", "17"})},
+      {"matrix elements whose powers overflow",
+       {"G", "1", "1", "2147483647 0 0 0 1 0 2147483647 0 0 1 0 0 2147483647 0 1", "P"}},
+      {"smallest integers as matrix elements",
+       {"G", "1", "1", "-2147483648 0 0 0 1 0 -2147483648 0 0 1 0 0 -2147483648 0 1", "P"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // Records of the crystal file and the void file, as written and read back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,113 @@ TEST(VoidFile, RecordPairs) {
 
   LineSource nameOnly({"void 3"});
   EXPECT_THROW(crystal::ReadVoidRecord(nameOnly, name, position), textio::Failure);
+}
+
+// What a read of hostile records gives: the values, or the message of the
+// unhandled failure ("" when the read succeeds).
+std::string FailureOf(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const textio::Failure& failure) {
+    return failure.what();
+  }
+  return "";
+}
+
+const std::string kMalformed = "malformed value on test input";
+const std::string kEnded = "end of input on test input";
+
+TEST(CrystalFile, HostileRecords) {
+  enum class Reader { Title, Lattice, Atom, PlaneType };
+  struct Case {
+    const char* name;
+    Reader reader;
+    std::vector<std::string> lines;
+    std::string failure;
+  };
+  const std::string huge(100000, '9');
+  const std::vector<Case> cases = {
+      {"overlong title is cut", Reader::Title, {std::string(100000, 'T')}, ""},
+      {"missing title", Reader::Title, {}, kEnded},
+      {"lattice NaN", Reader::Lattice, {"nan 1 1 90 90 90"}, kMalformed},
+      {"lattice infinite", Reader::Lattice, {"1 inf 1 90 90 90"}, kMalformed},
+      {"lattice beyond the real range", Reader::Lattice, {"1e400 1 1 90 90 90"}, kMalformed},
+      {"lattice with an endless number", Reader::Lattice, {huge + " 1 1 90 90 90"}, kMalformed},
+      {"lattice with an endless exponent",
+       Reader::Lattice,
+       {"1e" + huge + " 1 1 90 90 90"},
+       kMalformed},
+      {"truncated lattice", Reader::Lattice, {"1 1 1 90"}, kEnded},
+      {"atom label beyond 32 bits", Reader::Atom, {"Na", "2147483648 4 0 0 0 1"}, kMalformed},
+      {"atom multiplicity not a number", Reader::Atom, {"Na", "1 four 0 0 0 1"}, kMalformed},
+      {"atom multiplicity real", Reader::Atom, {"Na", "1 4.0 0 0 0 1"}, kMalformed},
+      {"atom extreme integers", Reader::Atom, {"Na", "-2147483648 2147483647 0 0 0 1"}, ""},
+      {"atom huge repeat count", Reader::Atom, {"Na", "2147483648*1"}, kMalformed},
+      {"atom nulls repeated beyond the targets", Reader::Atom, {"Na", "2147483647*"}, ""},
+      {"atom position NaN", Reader::Atom, {"Na", "1 4 nan 0 0 1"}, kMalformed},
+      {"truncated atom", Reader::Atom, {"Na", "1 4 0"}, kEnded},
+      {"missing atom numbers", Reader::Atom, {"Na"}, kEnded},
+      {"plane type beyond 32 bits", Reader::PlaneType, {"99999999999"}, kMalformed},
+      {"plane type text", Reader::PlaneType, {"'0'"}, kMalformed},
+      {"missing plane type", Reader::PlaneType, {}, kEnded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineSource file(c.lines);
+    const std::string failure = FailureOf([&] {
+      switch (c.reader) {
+        case Reader::Title:
+          EXPECT_EQ(crystal::ReadTitleRecord(file).size(), crystal::kTitleLength);
+          break;
+        case Reader::Lattice: {
+          crystal::LatticeConstants<float> lattice;
+          crystal::ReadLatticeRecord(file, lattice);
+          break;
+        }
+        case Reader::Atom: {
+          AtomLine<double> line;
+          EXPECT_TRUE(crystal::ReadAtomRecord(file, line));
+          EXPECT_EQ(line.symbol.size(), crystal::kNameLength);
+          break;
+        }
+        case Reader::PlaneType:
+          crystal::ReadPlaneTypeRecord(file);
+          break;
+      }
+    });
+    EXPECT_EQ(failure, c.failure);
+  }
+}
+
+TEST(VoidFile, HostileRecords) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    bool read;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", {}, false, ""},
+      {"overlong name is cut", {std::string(100000, 'v'), "0 0 0"}, true, ""},
+      {"missing position", {"Na"}, true, kEnded},
+      {"truncated position", {"Na", ".5 .5"}, true, kEnded},
+      {"position NaN", {"Na", "nan 0 0"}, true, kMalformed},
+      {"position infinite", {"Na", "0 -inf 0"}, true, kMalformed},
+      {"position beyond the single range", {"Na", "0 0 1e39"}, true, kMalformed},
+      {"position text", {"Na", "'x' 0 0"}, true, kMalformed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineSource file(c.lines);
+    std::string name;
+    Fractional<float> position;
+    bool read = true;
+    EXPECT_EQ(FailureOf([&] { read = crystal::ReadVoidRecord(file, name, position); }), c.failure);
+    EXPECT_EQ(read, c.read);
+    if (c.read && c.failure.empty()) {
+      EXPECT_EQ(name.size(), crystal::kNameLength);
+    }
+  }
 }
 
 }  // namespace

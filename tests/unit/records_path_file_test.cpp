@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,71 @@ TEST(PathFileReading, MissingCaptionAfterKeyIsAnError) {
   LineSource file({" -1.00000" + kRecord.substr(9)});
   PathEntry<double> entry;
   EXPECT_THROW(paths::ReadPathEntry(file, entry, Handling::Both), textio::Failure);
+}
+
+// A whole file of hostile records read as the programs read it: the three
+// header records, then the structures in single precision up to the first
+// failure. The multiplicity is any 32-bit integer (the animation compares it
+// with the images of the atom); whatever is no number, or beyond the range,
+// is malformed.
+TEST(PathFileReading, HostileRecords) {
+  const ReadStatus S = ReadStatus::Success, M = ReadStatus::Malformed, E = ReadStatus::EndOfInput;
+  const std::string key = " -1.00000" + kRecord.substr(9);
+  struct Case {
+    const char* name;
+    Lines lines;
+    ReadStatus header;  // the first failure among the header records
+    std::int32_t multiplicity;
+    ReadStatus entries;  // how the structures end
+    std::size_t structures;
+  };
+  const std::vector<Case> cases = {
+      {"sound file", {"t", "rg1", "1", kRecord, key, "end"}, S, 1, E, 2},
+      {"overlong title and name",
+       {std::string(100000, 't'), std::string(1000, 'g'), "1"},
+       S,
+       1,
+       E,
+       0},
+      {"missing records", {"t"}, E, 0, E, 0},
+      {"largest multiplicity", {"t", "g", "2147483647", kRecord}, S, 2147483647, E, 1},
+      {"smallest multiplicity", {"t", "g", "-2147483648", kRecord}, S, -2147483648, E, 1},
+      {"multiplicity beyond 32 bits", {"t", "g", "4294967297", kRecord}, M, 0, E, 1},
+      {"multiplicity NaN", {"t", "g", "nan"}, M, 0, E, 0},
+      {"multiplicity real", {"t", "g", "1.5"}, M, 0, E, 0},
+      {"structure NaN", {"t", "g", "1", kRecord, "nan" + kRecord.substr(3)}, S, 1, M, 1},
+      {"structure infinite", {"t", "g", "1", "-inf" + kRecord.substr(4)}, S, 1, M, 0},
+      {"structure beyond the single range",
+       {"t", "g", "1", "1e39" + kRecord.substr(4)},
+       S,
+       1,
+       M,
+       0},
+      {"structure with an endless number", {"t", "g", "1", std::string(100000, '1')}, S, 1, M, 0},
+      {"truncated structure", {"t", "g", "1", kRecord.substr(0, 40)}, S, 1, E, 0},
+      {"huge repeat count", {"t", "g", "1", "99999999999*1"}, S, 1, M, 0},
+      // Nine nulls leave a = 0: a key, with its caption.
+      {"nulls repeated beyond the values", {"t", "g", "1", "2147483647*", "cap"}, S, 1, E, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineSource file(c.lines);
+    paths::PathHeader header;
+    ReadStatus status = paths::ReadTitleRecord(file, header.title, Handling::Both);
+    if (status == S) status = paths::ReadSpaceGroupRecord(file, header.groupName, Handling::Both);
+    if (status == S)
+      status = paths::ReadMultiplicityRecord(file, header.multiplicity, Handling::Both);
+    EXPECT_EQ(status, c.header);
+    EXPECT_EQ(header.multiplicity, c.multiplicity);
+    if (status == E) continue;
+    EXPECT_EQ(header.title.size(), paths::kTitleLength);
+    EXPECT_EQ(header.groupName.size(), paths::kGroupNameLength);
+    PathEntry<float> entry;
+    std::size_t structures = 0;
+    while ((status = paths::ReadPathEntry(file, entry, Handling::Both)) == S) ++structures;
+    EXPECT_EQ(status, c.entries);
+    EXPECT_EQ(structures, c.structures);
+  }
 }
 
 // What the writers write reads back as the values rounded to the columns.

@@ -72,6 +72,59 @@ TEST(ReadFreeFormat, Integers) {
   }
 }
 
+// One integer, one real and one text of 8 characters from hostile records.
+TEST(ReadFreeFormat, HostileRecords) {
+  const auto M = ReadStatus::Malformed;
+  const auto E = ReadStatus::EndOfInput;
+  const auto S = ReadStatus::Success;
+  const std::string digits(100000, '7');
+  const std::string longText = "'" + std::string(100000, 'q') + "'";
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    ReadStatus status;
+    std::int32_t integer;
+    double real;
+    std::string text;
+  };
+  const std::string unset = "unset";
+  const std::vector<Case> cases = {
+      {"sound record", {"1 2.5 'ab'"}, S, 1, 2.5, "ab      "},
+      {"endless integer", {digits + " 1 'a'"}, M, kUnset, -7, unset},
+      {"endless real", {"1 " + digits + " 'a'"}, M, 1, -7, unset},
+      {"endless exponent", {"1 1e" + digits + " 'a'"}, M, 1, -7, unset},
+      {"endless negative exponent underflows", {"1 1e-" + digits + " 'a'"}, S, 1, 0, "a       "},
+      {"NaN", {"1 NaN 'a'"}, M, 1, -7, unset},
+      {"infinity", {"1 Infinity 'a'"}, M, 1, -7, unset},
+      {"negative infinity", {"1 -inf 'a'"}, M, 1, -7, unset},
+      {"hexadecimal", {"1 0x1p3 'a'"}, M, 1, -7, unset},
+      {"double sign", {"--1"}, M, kUnset, -7, unset},
+      {"embedded NUL", {std::string("1\0 2 'a'", 8)}, M, kUnset, -7, unset},
+      {"control characters", {"1 2 '\x01\x7f'"}, S, 1, 2, "\x01\x7f      "},
+      {"repeat count beyond 32 bits", {"4294967297*1"}, M, kUnset, -7, unset},
+      {"negative repeat count", {"-1*1"}, M, kUnset, -7, unset},
+      {"largest repeat of nulls", {"2147483647*"}, S, kUnset, -7, unset},
+      {"largest repeat of a value", {"2147483647*1"}, M, 1, 1, unset},
+      {"overlong text is cut", {"1 2 " + longText}, S, 1, 2, "qqqqqqqq"},
+      {"text never closed", {"1 2 'open", "more"}, E, 1, 2, unset},
+      {"truncated record", {"1"}, E, 1, -7, unset},
+      {"missing record", {}, E, kUnset, -7, unset},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineSource source(c.lines);
+    std::int32_t integer = kUnset;
+    double real = -7;
+    std::string text = unset;
+    EXPECT_EQ(textio::ReadFreeFormat(source, {&integer, &real, textio::TextTarget{&text, 8}},
+                                     Handling::Both),
+              c.status);
+    EXPECT_EQ(integer, c.integer);
+    EXPECT_EQ(real, c.real);
+    EXPECT_EQ(text, c.text);
+  }
+}
+
 TEST(ReadFreeFormat, NextReadStartsAtTheNextRecord) {
   LineSource source({"1 2 9", "3"});
   std::int32_t a = 0, b = 0, c = 0;
