@@ -14,6 +14,7 @@
 #include "geometry/domain_tables.hpp"
 #include "geometry/face_table.hpp"
 #include "geometry/metric.hpp"
+#include "geometry/plane_type.hpp"
 #include "geometry/projection_frame.hpp"
 #include "geometry/structure.hpp"
 #include "geometry/symmetry.hpp"
@@ -58,7 +59,7 @@ struct StructureTables {
   crystal::MetricBlock<double> metric;
   crystal::AsymmetricUnit<double> unit;
   crystal::CellAtomList<double> cell;
-  int IPTYPE = 0;
+  crystal::PlaneType IPTYPE = crystal::PlaneType::Bisecting;
   crystal::ProjectionFrame<double> frame;
   crystal::DomainConstruction<double> domain;
   crystal::FaceTable faceTable;

@@ -258,9 +258,9 @@ void CompleteVertexTypes(VertexTypeTable& types, const crystal::SymmetryBlock<do
   }
 }
 
-void WriteTypeListing(const VertexTypeTable& types, int planeType, double abcmax,
+void WriteTypeListing(const VertexTypeTable& types, crystal::PlaneType planeType, double abcmax,
                       textio::RecordSink& listing) {
-  const bool withDistance = planeType == 0;
+  const bool withDistance = !crystal::PlaneTypeRow(planeType).needsRadii;
   textio::WriteEmptyRecords(listing, 1);
   Record()
       .Blanks(10)

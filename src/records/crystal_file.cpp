@@ -44,8 +44,8 @@ void WriteAtomRecord(textio::RecordSink& file, const AtomLine<Real>& line) {
 
 void WriteEndRecord(textio::RecordSink& file) { file.WriteRecord("END"); }
 
-void WritePlaneTypeRecord(textio::RecordSink& file, int planeType) {
-  Record().Integer(planeType, 3).WriteTo(file);
+void WritePlaneTypeRecord(textio::RecordSink& file, std::int32_t answer) {
+  Record().Integer(answer, 3).WriteTo(file);
 }
 
 void WriteVoidProgramEndRecords(textio::RecordSink& file) {

@@ -34,7 +34,9 @@ void WriteLatticeRecord(textio::RecordSink& file, const LatticeConstants<Real>& 
 template <typename Real>
 void WriteAtomRecord(textio::RecordSink& file, const AtomLine<Real>& line);
 void WriteEndRecord(textio::RecordSink& file);                       // "END"
-void WritePlaneTypeRecord(textio::RecordSink& file, int planeType);  // width 3
+// The plane-type answer as typed, in width 3 (a number that names no plane
+// type too: the reader passes over it).
+void WritePlaneTypeRecord(textio::RecordSink& file, std::int32_t answer);
 // The void program's end of the atom list: "END", then " 0" (width 2).
 void WriteVoidProgramEndRecords(textio::RecordSink& file);
 
@@ -44,6 +46,7 @@ void ReadLatticeRecord(textio::RecordSource& file, LatticeConstants<Real>& latti
 // False when the symbol record is "END", "end" or "End" followed only by blanks.
 template <typename Real>
 bool ReadAtomRecord(textio::RecordSource& file, AtomLine<Real>& line);
+// The number as written; the structure input converts it to a plane type.
 std::int32_t ReadPlaneTypeRecord(textio::RecordSource& file);
 
 // True for the symbols that end the atom list of a crystal file.
