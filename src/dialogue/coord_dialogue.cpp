@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "textio/free_format.hpp"
+#include "textio/records.hpp"
 
 namespace crystal {
 
@@ -69,11 +70,7 @@ int SolidAnglePercent(float comeg) {
   return static_cast<int>(std::lround(percent));
 }
 
-std::string NameField(const std::string& name) {
-  std::string field = name.substr(0, 8);
-  field.resize(8, ' ');
-  return field;
-}
+std::string NameField(const std::string& name) { return textio::LeftField(name, 8); }
 
 template <typename Real>
 void ShowPolyhedronHeading(textio::RecordSink& screen, const PolyhedronCentre<Real>& centre) {

@@ -27,7 +27,7 @@ template <typename Real>
 void WriteGroupHeading(textio::RecordSink& listing, const std::string& sgsym,
                        const GeneratorSet<Real>& set) {
   listing.WriteRecord("");
-  Record().Blanks(10).Text("Space group   ").Text(sgsym, 20).WriteTo(listing);
+  Record().Blanks(10).Text("Space group   ").RightJustifiedText(sgsym, 20).WriteTo(listing);
   Record().Blanks(10).Text("Order of point group  ").Integer(set.order, 2).WriteTo(listing);
   Record().Blanks(9).Integer(set.ngen, 2).Text(" generators").WriteTo(listing);
   for (int g = 0; g < set.ngen; ++g) {

@@ -19,9 +19,6 @@ namespace crystal {
 inline constexpr std::size_t kTitleLength = 50;
 inline constexpr std::size_t kNameLength = 8;
 
-// The text cut or blank-padded to `length` characters.
-std::string FixedLengthText(std::string_view text, std::size_t length);
-
 // Crystal file.
 void WriteTitleRecord(textio::RecordSink& file, std::string_view title);      // 50 characters
 void WriteSpaceGroupRecord(textio::RecordSink& file, std::string_view name);  // 8 characters
