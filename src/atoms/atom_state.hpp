@@ -11,6 +11,7 @@
 #include "atoms/vertex_types.hpp"
 #include "dialogue/run_dialogue.hpp"
 #include "geometry/coord_hull.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/domain_tables.hpp"
 #include "geometry/face_table.hpp"
 #include "geometry/metric.hpp"
@@ -45,7 +46,7 @@ struct PassState {
   bool KEYIN = true;  // keyboard input (the CrystalFile is written), else file input
   platform::TextFile crystalFile;
   platform::TextFile voidFile;
-  float PUCKLIM = 0.2f;    // puckering limit in Angstrom
+  float PUCKLIM = crystal::kDefaultPuckeringLimit;    // puckering limit in Angstrom
   bool ASKPUCK = true;     // the puckering limit is still to be asked this pass
   std::int32_t ICART = 0;  // only 1 asks for the Cartesian coordinates of the vertices
 };

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "dialogue/pass_files.hpp"
+#include "geometry/constants.hpp"
 
 namespace atoms {
 
@@ -26,7 +27,7 @@ constexpr PassStep kPassSteps[] = {
 }  // namespace
 
 void RestartPass(PassState& pass) {
-  pass.PUCKLIM = 0.2f;
+  pass.PUCKLIM = crystal::kDefaultPuckeringLimit;
   pass.ASKPUCK = true;
   pass.ICART = 0;
 }

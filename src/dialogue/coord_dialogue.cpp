@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "geometry/constants.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 
@@ -12,8 +13,6 @@ namespace crystal {
 
 namespace {
 
-// 4 pi as the single-precision constant of the percentages.
-constexpr float kFullSphere = 12.56637f;
 
 std::int32_t ReadAnswer(textio::RecordSource& keyboard) {
   std::int32_t answer = 0;

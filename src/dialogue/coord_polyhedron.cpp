@@ -8,6 +8,7 @@
 #include "dialogue/plot_question.hpp"
 #include "dialogue/stops.hpp"
 #include "drawing/polyhedron_picture.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/settings.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
@@ -108,7 +109,7 @@ float CentralAngle(const FaceTable& table, int i, int j) {
   const float dot =
       table.ccx[i] * table.ccx[j] + table.ccy[i] * table.ccy[j] + table.ccz[i] * table.ccz[j];
   const float cosine = std::clamp(dot / (table.cdist[i] * table.cdist[j]), -1.0f, 1.0f);
-  const float radiansPerDegree = std::acos(0.0f) / 90.0f;
+  const float radiansPerDegree = kPi<float> / 180.0f;
   return std::acos(cosine) / radiansPerDegree;
 }
 

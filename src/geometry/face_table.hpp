@@ -6,6 +6,7 @@
 #include <string>
 
 #include "geometry/limits.hpp"
+#include "geometry/constants.hpp"
 
 namespace crystal {
 
@@ -29,7 +30,7 @@ struct FaceTable {
   std::string csgsym;  // 20 characters
   bool askpuck = true;
   double abcmax = 1, abcmax2 = 1;
-  float pucklim = 0.2f;
+  float pucklim = kDefaultPuckeringLimit;
   float omlim = 0;     // steradian
 };
 

@@ -6,6 +6,7 @@
 #include "dialogue/projection_dialogue.hpp"
 #include "dialogue/stops.hpp"
 #include "dialogue/structure_dialogue.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/projection_frame.hpp"
 #include "geometry/settings.hpp"
 #include "records/crystal_file.hpp"
@@ -122,7 +123,7 @@ constexpr PassStep kPassSteps[] = {
 }  // namespace
 
 void RestartPass(VoidProgram& program) {
-  program.tables.faceTable.pucklim = 0.2f;
+  program.tables.faceTable.pucklim = crystal::kDefaultPuckeringLimit;
   program.tables.faceTable.askpuck = true;
 }
 
