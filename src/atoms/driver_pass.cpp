@@ -4,14 +4,13 @@
 
 #include "dialogue/pass_files.hpp"
 #include "geometry/constants.hpp"
+#include "records/data_directories.hpp"
 
 namespace atoms {
 
 using crystal::Flow;
 
 namespace {
-
-constexpr std::string_view kListingDirectory = "zetoprnt\\";
 
 using PassStep = Flow (*)(AtomProgram&);
 
@@ -44,8 +43,8 @@ Flow AskFileName(AtomProgram& program) {
 }
 
 Flow OpenListingFile(AtomProgram& program) {
-  crystal::OpenListingFile(program.run.listing, program.run.listingName, kListingDirectory,
-                           program.pass.FNAME);
+  crystal::OpenListingFile(program.run.listing, program.run.listingName,
+                           crystal::kAtomListingDirectory, program.pass.FNAME);
   return Flow::Next;
 }
 

@@ -13,7 +13,6 @@ namespace crystal {
 
 namespace {
 
-
 std::int32_t ReadAnswer(textio::RecordSource& keyboard) {
   std::int32_t answer = 0;
   textio::ReadFreeFormat(keyboard, {&answer}, textio::Handling::None);

@@ -4,6 +4,7 @@
 
 #include "geometry/space_group.hpp"
 #include "platform/text_file.hpp"
+#include "records/data_directories.hpp"
 #include "records/generator_file.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
@@ -14,8 +15,6 @@ namespace {
 using textio::Handling;
 using textio::ReadStatus;
 using textio::Record;
-
-constexpr const char* kGeneratorDirectory = "rggen\\";
 
 void ShowSymbol(textio::RecordSink& screen, const std::string& sgsym, SymbolEcho echo) {
   if (echo == SymbolEcho::AfterEmptyRecord) screen.WriteRecord("");

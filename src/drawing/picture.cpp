@@ -133,7 +133,6 @@ void AddPanelVector(PictureLayout& layout, int labelRow, std::string_view label,
 
 }  // namespace
 
-
 void EnterDrawingGraphics(platform::Screen& screen) {
   screen.EnterGraphics();
   screen.SetBackgroundColour(kBackgroundColour);

@@ -30,7 +30,7 @@ void WriteLatticeRecord(textio::RecordSink& file, const LatticeConstants<Real>& 
 // multiplicity in width 4, x, y, z in 13.8 as typed, the radius in 8.3.
 template <typename Real>
 void WriteAtomRecord(textio::RecordSink& file, const AtomLine<Real>& line);
-void WriteEndRecord(textio::RecordSink& file);                       // "END"
+void WriteEndRecord(textio::RecordSink& file);  // "END"
 // The plane-type answer as typed, in width 3 (a number that names no plane
 // type too: the reader passes over it).
 void WritePlaneTypeRecord(textio::RecordSink& file, std::int32_t answer);
