@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "animation/animation_pass.hpp"
+#include "geometry/constants.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 
@@ -17,7 +18,7 @@ using textio::ReadStatus;
 namespace {
 
 void StartUp(RunState& run) {
-  run.PI = 2 * std::acos(0.0);
+  run.PI = crystal::kPi<double>;
   run.DEG2RAD = run.PI / 180;
   run.IDELAY = kStartDelay;
 }

@@ -10,6 +10,7 @@
 
 #include "animation/animation_step.hpp"
 #include "animation/guaranteed_delay.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/symmetry.hpp"
 #include "geometry/vec.hpp"
 #include "platform/screen.hpp"
@@ -38,8 +39,8 @@ struct RunState {
   double DEG2RAD = 0;
   std::int32_t IDELAY = kStartDelay;
   // Shears of the orthogonal (element 0, always 0) and the inclined projection.
-  std::array<double, 2> SHEARX = {0, 0.15};
-  std::array<double, 2> SHEARY = {0, -0.2598};
+  std::array<double, 2> SHEARX = {0, crystal::kDefaultShearX};
+  std::array<double, 2> SHEARY = {0, crystal::kDefaultShearY};
   // The answers to the projection-parameter question; 0 until answered.
   double PANGLE = 0;
   double PFACT = 0;

@@ -11,9 +11,11 @@
 #include "dialogue/coord_dialogue.hpp"
 #include "dialogue/run_dialogue.hpp"
 #include "geometry/coord_hull.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/domain_tables.hpp"
 #include "geometry/face_table.hpp"
 #include "geometry/metric.hpp"
+#include "geometry/plane_type.hpp"
 #include "geometry/projection_frame.hpp"
 #include "geometry/structure.hpp"
 #include "geometry/symmetry.hpp"
@@ -57,7 +59,7 @@ struct StructureTables {
   crystal::MetricBlock<double> metric;
   crystal::AsymmetricUnit<double> unit;
   crystal::CellAtomList<double> cell;
-  int IPTYPE = 0;
+  crystal::PlaneType IPTYPE = crystal::PlaneType::Bisecting;
   crystal::ProjectionFrame<double> frame;
   crystal::DomainConstruction<double> domain;
   crystal::FaceTable faceTable;

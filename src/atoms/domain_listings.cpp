@@ -12,11 +12,7 @@ constexpr int kSymbolWidth = 8;
 constexpr int kVertexNumbersPerLine = 10;
 
 // A symbol left-justified in its 8 columns.
-std::string Symbol8(std::string_view symbol) {
-  std::string s(symbol.substr(0, kSymbolWidth));
-  s.resize(kSymbolWidth, ' ');
-  return s;
-}
+std::string Symbol8(std::string_view symbol) { return textio::LeftField(symbol, kSymbolWidth); }
 
 std::string SymbolOfSlot(const DomainListingInput& in, int slot) {
   if (slot < 0 || static_cast<std::size_t>(slot) >= in.symbols.size()) return Symbol8("");

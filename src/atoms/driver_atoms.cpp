@@ -30,7 +30,7 @@ void AnnounceAtom(textio::RecordSink& screen, const std::string& symbol,
   textio::WriteEmptyRecords(screen, 2);
   textio::Record()
       .Text(" Dirichlet domain of ")
-      .Text(symbol, 8)
+      .Text(textio::LeftField(symbol, 8))
       .Text(" at")
       .Fixed(centre.x, 9, 5)
       .Fixed(centre.y, 9, 5)
@@ -132,7 +132,7 @@ crystal::ConstructionInput<double> ConstructionInputOf(const StructureTables& t,
           .metric = t.metric,
           .searchRanges = crystal::NeighbourSearchRanges(t.metric, t.cell.ncell),
           .frame = t.frame,
-          .planeType = static_cast<crystal::PlaneType>(t.IPTYPE),
+          .planeType = t.IPTYPE,
           .centreRadius = t.unit.ra[ia],
           .radii = {t.unit.ra.data(), nat},
           .symbols = {t.unit.symb.data(), nat}};

@@ -3,14 +3,14 @@
 #include <string_view>
 
 #include "dialogue/pass_files.hpp"
+#include "geometry/constants.hpp"
+#include "records/data_directories.hpp"
 
 namespace atoms {
 
 using crystal::Flow;
 
 namespace {
-
-constexpr std::string_view kListingDirectory = "zetoprnt\\";
 
 using PassStep = Flow (*)(AtomProgram&);
 
@@ -39,8 +39,8 @@ Flow AskFileName(AtomProgram& program) {
 }
 
 Flow OpenListingFile(AtomProgram& program) {
-  crystal::OpenListingFile(program.run.listing, program.run.listingName, kListingDirectory,
-                           program.pass.FNAME);
+  crystal::OpenListingFile(program.run.listing, program.run.listingName,
+                           crystal::kAtomListingDirectory, program.pass.FNAME);
   return Flow::Next;
 }
 

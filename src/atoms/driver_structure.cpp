@@ -7,6 +7,7 @@
 #include "dialogue/projection_dialogue.hpp"
 #include "dialogue/stops.hpp"
 #include "geometry/settings.hpp"
+#include "records/data_directories.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 
@@ -37,7 +38,7 @@ Flow ReadLatticeStep(AtomProgram& program) {
 }
 
 Flow ReadAtomsStep(AtomProgram& program) {
-  program.pass.voidFile.Open("zetovoid\\", program.pass.FNAME);
+  program.pass.voidFile.Open(crystal::kVoidDirectory, program.pass.FNAME);
   StructureTables& t = program.tables;
   const AtomInputStop stop = ReadAtomRecords(StructureIo(program), t.group, t.metric, t.unit, t.cell);
   if (stop.kind == crystal::StopKind::None) return Flow::Next;

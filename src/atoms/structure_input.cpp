@@ -1,9 +1,11 @@
 #include "atoms/structure_input.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "dialogue/structure_dialogue.hpp"
+#include "geometry/plane_type.hpp"
 #include "geometry/settings.hpp"
 #include "records/crystal_file.hpp"
 #include "textio/free_format.hpp"
@@ -36,13 +38,8 @@ void ShowPlaneTypeQuestion(textio::RecordSink& screen) {
   screen.WriteRecord("");
   screen.WriteRecord(" Specify which type of planes shall be used ");
   screen.WriteRecord(" for the construction of Dirichlet domains :");
-  screen.WriteRecord("     0 = bisecting planes");
-  screen.WriteRecord("     1 = radical planes");
-  screen.WriteRecord("     2 = Carter's planes");
-  screen.WriteRecord("     3 = Hoppe's planes");
+  for (const crystal::PlaneTypeEntry& row : crystal::kPlaneTypes) screen.WriteRecord(row.menuLine);
 }
-
-bool IsPlaneType(std::int32_t answer) { return answer >= 0 && answer <= 3; }
 
 }  // namespace
 
@@ -68,9 +65,10 @@ AtomInputStop ReadAtomRecords(const StructureInputIo& io,
   return crystal::ReadAtomLines(io, kStructureInput, group, metric, unit, cell);
 }
 
-Flow ReadPlaneType(const StructureInputIo& io, int& planeType) {
-  std::int32_t answer = 0;
+Flow ReadPlaneType(const StructureInputIo& io, crystal::PlaneType& planeType) {
+  std::optional<crystal::PlaneType> kind;
   do {
+    std::int32_t answer = 0;
     if (io.keyin) {
       ShowPlaneTypeQuestion(io.screen);
       if (textio::ReadFreeFormat(io.keyboard, {&answer}, Handling::EndOfInput) !=
@@ -81,30 +79,16 @@ Flow ReadPlaneType(const StructureInputIo& io, int& planeType) {
     } else {
       answer = crystal::ReadPlaneTypeRecord(io.crystalFile);
     }
-  } while (!IsPlaneType(answer));
-  planeType = answer;
+    kind = crystal::PlaneTypeOfNumber(answer);
+  } while (!kind);
+  planeType = *kind;
   io.listing.WriteRecord("");
   Record()
       .Blanks(10)
       .Text("Dirichlet domains constructed with")
-      .Text(PlaneTypeName(planeType))
+      .Text(crystal::PlaneTypeRow(planeType).listingName)
       .WriteTo(io.listing);
   return Flow::Next;
-}
-
-const char* PlaneTypeName(int planeType) {
-  switch (planeType) {
-    case 0:
-      return " bisecting planes ";
-    case 1:
-      return " radical planes   ";
-    case 2:
-      return " Carter's planes  ";
-    case 3:
-      return " Hoppe's planes   ";
-    default:
-      return "                  ";
-  }
 }
 
 }  // namespace atoms

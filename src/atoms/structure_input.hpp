@@ -11,6 +11,7 @@
 #include "dialogue/flow.hpp"
 #include "dialogue/structure_dialogue.hpp"
 #include "geometry/metric.hpp"
+#include "geometry/plane_type.hpp"
 #include "geometry/structure.hpp"
 #include "geometry/symmetry.hpp"
 
@@ -48,11 +49,10 @@ AtomInputStop ReadAtomRecords(const StructureInputIo& io,
                               crystal::AsymmetricUnit<double>& unit,
                               crystal::CellAtomList<double>& cell);
 
-// The plane type (0 to 3; other answers are asked or read again) and its
-// listing line. End of input at the keyboard gives EndSection.
-crystal::Flow ReadPlaneType(const StructureInputIo& io, int& planeType);
-
-// The 18-character name of a plane type 0..3 (with its leading blank).
-const char* PlaneTypeName(int planeType);
+// The plane type and its listing line. A number that names no plane type is
+// asked again at the keyboard (each answer is written to the crystal file as
+// typed) or passed over in the crystal file, whose end then fails as at any
+// record. End of input at the keyboard gives EndSection.
+crystal::Flow ReadPlaneType(const StructureInputIo& io, crystal::PlaneType& planeType);
 
 }  // namespace atoms

@@ -41,7 +41,7 @@ Record& AppendPosition(Record& r, const Fractional<double>& p, int width, int de
 void WriteVertexHeading(const DomainCentre& centre, textio::RecordSink& listing) {
   textio::WriteEmptyRecords(listing, 2);
   Record r;
-  r.Blanks(10).Text("Vertices of dir. dom. of ").Text(centre.symbol, 8).Text(" at");
+  r.Blanks(10).Text("Vertices of dir. dom. of ").Text(textio::LeftField(centre.symbol, 8)).Text(" at");
   AppendPosition(r, centre.position, 9, 5).WriteTo(listing);
   textio::WriteEmptyRecords(listing, 1);
   Record().Blanks(58).Text("number of adjacent").WriteTo(listing);
@@ -132,7 +132,7 @@ void WriteCartesianListing(const DomainCentre& centre,
                            textio::RecordSink& listing) {
   textio::WriteEmptyRecords(listing, 2);
   Record r;
-  r.Blanks(10).Text("Vertices of Dir. dom. of ").Text(centre.symbol, 8).Text(" at");
+  r.Blanks(10).Text("Vertices of Dir. dom. of ").Text(textio::LeftField(centre.symbol, 8)).Text(" at");
   AppendPosition(r, centre.position, 9, 5).WriteTo(listing);
   textio::WriteEmptyRecords(listing, 1);
   Record().Blanks(14).Text("type").Blanks(4).Text("Cartesian coordinates").WriteTo(listing);
@@ -210,8 +210,7 @@ void WriteSymbolListing(const SymbolCounts& counts, textio::RecordSink& screen,
                                          " Vertex symbol 1 (faces per vertex)",
                                          " Vertex symbol 2 (polyhedra per vertex)"};
   for (int s = 0; s < 3; ++s) {
-    std::string title(kTitles[s]);
-    title.resize(42, ' ');
+    const std::string title = textio::LeftField(kTitles[s], 42);
     Record screenLine;
     Record listingLine;
     screenLine.Text(title);
@@ -258,9 +257,9 @@ void CompleteVertexTypes(VertexTypeTable& types, const crystal::SymmetryBlock<do
   }
 }
 
-void WriteTypeListing(const VertexTypeTable& types, int planeType, double abcmax,
+void WriteTypeListing(const VertexTypeTable& types, crystal::PlaneType planeType, double abcmax,
                       textio::RecordSink& listing) {
-  const bool withDistance = planeType == 0;
+  const bool withDistance = !crystal::PlaneTypeRow(planeType).needsRadii;
   textio::WriteEmptyRecords(listing, 1);
   Record()
       .Blanks(10)

@@ -9,6 +9,7 @@
 
 #include "geometry/domain_tables.hpp"
 #include "geometry/limits.hpp"
+#include "geometry/plane_type.hpp"
 #include "geometry/symmetry.hpp"
 #include "geometry/vec.hpp"
 #include "textio/record_stream.hpp"
@@ -85,8 +86,9 @@ void WriteSymbolListing(const SymbolCounts& counts, textio::RecordSink& screen,
 void CompleteVertexTypes(VertexTypeTable& types, const crystal::SymmetryBlock<double>& group,
                          double epsx);
 
-// The type listing; the distance column only for bisecting planes (type 0).
-void WriteTypeListing(const VertexTypeTable& types, int planeType, double abcmax,
+// The type listing; the distance column only for planes that do not depend on
+// the radii (bisecting planes), where a vertex is equally far from its atoms.
+void WriteTypeListing(const VertexTypeTable& types, crystal::PlaneType planeType, double abcmax,
                       textio::RecordSink& listing);
 
 // " Number of symmetrically independent vertices   " with the count.

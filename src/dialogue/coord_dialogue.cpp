@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "geometry/constants.hpp"
 #include "textio/free_format.hpp"
+#include "textio/records.hpp"
 
 namespace crystal {
 
 namespace {
-
-// 4 pi as the single-precision constant of the percentages.
-constexpr float kFullSphere = 12.56637f;
 
 std::int32_t ReadAnswer(textio::RecordSource& keyboard) {
   std::int32_t answer = 0;
@@ -69,11 +68,7 @@ int SolidAnglePercent(float comeg) {
   return static_cast<int>(std::lround(percent));
 }
 
-std::string NameField(const std::string& name) {
-  std::string field = name.substr(0, 8);
-  field.resize(8, ' ');
-  return field;
-}
+std::string NameField(const std::string& name) { return textio::LeftField(name, 8); }
 
 template <typename Real>
 void ShowPolyhedronHeading(textio::RecordSink& screen, const PolyhedronCentre<Real>& centre) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "drawing/picture.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/face_table.hpp"
 #include "textio/record_stream.hpp"
 #include "textio/records.hpp"
@@ -36,7 +37,7 @@ struct PolyhedronContext {
 // The puckering limit of a pass, in Angstrom, and whether it is still to be
 // asked (at the pass's first polyhedron). Every restart sets both back.
 struct PuckeringLimit {
-  float PUCKLIM = 0.2f;
+  float PUCKLIM = kDefaultPuckeringLimit;
   bool ASKPUCK = true;
 };
 

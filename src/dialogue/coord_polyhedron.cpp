@@ -8,6 +8,7 @@
 #include "dialogue/plot_question.hpp"
 #include "dialogue/stops.hpp"
 #include "drawing/polyhedron_picture.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/settings.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
@@ -105,7 +106,7 @@ float CentralAngle(const FaceTable& table, int i, int j) {
   const float dot =
       table.entry[i].ccx * table.entry[j].ccx + table.entry[i].ccy * table.entry[j].ccy + table.entry[i].ccz * table.entry[j].ccz;
   const float cosine = std::clamp(dot / (table.entry[i].cdist * table.entry[j].cdist), -1.0f, 1.0f);
-  const float radiansPerDegree = std::acos(0.0f) / 90.0f;
+  const float radiansPerDegree = kPi<float> / 180.0f;
   return std::acos(cosine) / radiansPerDegree;
 }
 

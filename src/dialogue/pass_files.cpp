@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "records/crystal_file.hpp"
+#include "records/data_directories.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 
@@ -34,7 +35,7 @@ void AskInputMode(textio::RecordSource& keyboard, textio::RecordSink& screen, st
   std::int32_t answer = 0;
   textio::ReadFreeFormat(keyboard, {&answer}, Handling::None);
   keyboardInput = answer == 0;
-  crystalFile.Open("zetodata\\", name);
+  crystalFile.Open(kCrystalDirectory, name);
 }
 
 }  // namespace crystal

@@ -14,8 +14,8 @@ using textio::ReadStatus;
 
 namespace {
 
-// 4 pi / 100: percent of the full sphere to steradian.
-constexpr float kPercentToSteradian = 0.1256637f;
+// Percent of the full sphere to steradian.
+constexpr float kPercentToSteradian = kFullSphere / 100.0f;
 
 enum class EndAnswer { Restart, Finish };
 
@@ -62,7 +62,7 @@ EndAnswer EndSection(const RunDialogueIo& io, const RunVariant& variant) {
 
 template <typename Real>
 void StartUp(ControlParameters<Real>& parameters) {
-  parameters.PI = 2 * std::acos(Real(0));
+  parameters.PI = kPi<Real>;
   parameters.DEG2RAD = parameters.PI / 180;
   parameters.OMLIM = 0.5f;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "dialogue/flow.hpp"
+#include "geometry/constants.hpp"
 #include "platform/text_file.hpp"
 #include "textio/record_stream.hpp"
 
@@ -27,8 +28,8 @@ struct ControlParameters {
   Real PANGLE = 0;
   Real PFACT = 0;
   // The shears of the inclined projection.
-  Real PROJX = static_cast<Real>(0.15);
-  Real PROJY = static_cast<Real>(-0.2598);
+  Real PROJX = static_cast<Real>(kDefaultShearX);
+  Real PROJY = static_cast<Real>(kDefaultShearY);
   // The solid-angle limit: typed in percent of the full sphere, kept in
   // steradian after the control parameters.
   float OMLIM = 0.5f;

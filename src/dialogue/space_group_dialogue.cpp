@@ -4,6 +4,7 @@
 
 #include "geometry/space_group.hpp"
 #include "platform/text_file.hpp"
+#include "records/data_directories.hpp"
 #include "records/generator_file.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
@@ -15,8 +16,6 @@ using textio::Handling;
 using textio::ReadStatus;
 using textio::Record;
 
-constexpr const char* kGeneratorDirectory = "rggen\\";
-
 void ShowSymbol(textio::RecordSink& screen, const std::string& sgsym, SymbolEcho echo) {
   if (echo == SymbolEcho::AfterEmptyRecord) screen.WriteRecord("");
   screen.WriteRecord(" " + sgsym);
@@ -27,7 +26,7 @@ template <typename Real>
 void WriteGroupHeading(textio::RecordSink& listing, const std::string& sgsym,
                        const GeneratorSet<Real>& set) {
   listing.WriteRecord("");
-  Record().Blanks(10).Text("Space group   ").Text(sgsym, 20).WriteTo(listing);
+  Record().Blanks(10).Text("Space group   ").RightJustifiedText(sgsym, 20).WriteTo(listing);
   Record().Blanks(10).Text("Order of point group  ").Integer(set.order, 2).WriteTo(listing);
   Record().Blanks(9).Integer(set.ngen, 2).Text(" generators").WriteTo(listing);
   for (int g = 0; g < set.ngen; ++g) {

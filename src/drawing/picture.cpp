@@ -133,12 +133,6 @@ void AddPanelVector(PictureLayout& layout, int labelRow, std::string_view label,
 
 }  // namespace
 
-std::string TextField(std::string_view text, int width) {
-  std::string field(text.substr(0, static_cast<std::size_t>(std::max(width, 0))));
-  field.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
-  return field;
-}
-
 void EnterDrawingGraphics(platform::Screen& screen) {
   screen.EnterGraphics();
   screen.SetBackgroundColour(kBackgroundColour);
@@ -166,10 +160,10 @@ void DrawPicture(platform::Screen& screen, const PictureFaces<Real>& faces,
 template <typename Real>
 PictureLayout TwoPictureLayout(const TwoPictureDrawing<Real>& drawing, int k) {
   PictureLayout layout;
-  layout.texts.push_back({1, 2, kTextColour, TextField(drawing.title, kTitleWidth)});
-  layout.texts.push_back({1, 52, kTextColour, TextField(drawing.name, kNameWidth)});
+  layout.texts.push_back({1, 2, kTextColour, textio::LeftField(drawing.title, kTitleWidth)});
+  layout.texts.push_back({1, 52, kTextColour, textio::LeftField(drawing.name, kNameWidth)});
   layout.texts.push_back({1, 61, kTextColour, std::string(drawing.caption)});
-  layout.texts.push_back({2, 2, kTextColour, TextField(drawing.sgsym, kSymbolWidth)});
+  layout.texts.push_back({2, 2, kTextColour, textio::LeftField(drawing.sgsym, kSymbolWidth)});
   layout.texts.push_back({13, 2, kFrameColour, "vectors:"});
   AddPanelVector(layout, 15, "downward", drawing.view.wmat[0]);
   AddPanelVector(layout, 20, "to right", drawing.view.wmat[1]);

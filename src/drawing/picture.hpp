@@ -85,9 +85,6 @@ struct PictureLayout {
   double glyphEndY = 0;
 };
 
-// The text field of `width` characters: `text` cut or padded with blanks.
-std::string TextField(std::string_view text, int width);
-
 // Step "entering graphics": graphics mode, background 0, text colour 7 and
 // the plot window.
 void EnterDrawingGraphics(platform::Screen& screen);

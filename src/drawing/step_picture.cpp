@@ -6,6 +6,7 @@
 
 #include "geometry/settings.hpp"
 #include "textio/number_layout.hpp"
+#include "textio/records.hpp"
 
 namespace animation {
 
@@ -59,9 +60,9 @@ void AddValuePanel(const paths::PathStructure<double>& values, crystal::PictureL
 void LayOutStepPicture(const StepPictureTexts& texts, crystal::PictureLayout& layout) {
   layout.texts.clear();
   layout.axisGlyph = false;
-  AddText(layout, kTitleRow, crystal::TextField(texts.title, kTitleWidth));
+  AddText(layout, kTitleRow, textio::LeftField(texts.title, kTitleWidth));
   if (!texts.waits) return;
-  if (texts.key) AddText(layout, kCaptionRow, crystal::TextField(texts.caption, kCaptionWidth));
+  if (texts.key) AddText(layout, kCaptionRow, textio::LeftField(texts.caption, kCaptionWidth));
   AddValuePanel(texts.values, layout);
   AddText(layout, kEnterRow, "Press ENTER to continue");
 }

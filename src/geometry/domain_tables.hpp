@@ -53,7 +53,7 @@ struct FaceList {
   int ne = 0;
   // Vertices of each edge or vertex contact (the second unused for a vertex).
   // Every neighbour has at most one contact, so the table holds one per
-  // neighbour and a domain with more than MAXCONT contacts still fits.
+  // neighbour.
   std::array<std::array<int, 2>, MAXNB> ev{};
   std::array<Real, MAXFACE> farea{};  // face areas, internal unit squared
   int ilast = -1;                     // last touching neighbour (0-based)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "geometry/constants.hpp"
 #include "geometry/face_order.hpp"
 #include "geometry/neighbours.hpp"
 #include "textio/failure.hpp"
@@ -16,11 +17,6 @@ namespace {
 template <typename Real>
 Real ClampedAcos(Real cosine) {
   return std::acos(std::clamp(cosine, Real(-1), Real(1)));
-}
-
-template <typename Real>
-Real Pi() {
-  return Real(2) * std::acos(Real(0));
 }
 
 // Cosine of the angle at the centre between vertices a and b.
@@ -156,7 +152,7 @@ void OrderFaceVertices(const NeighbourList<Real>& list, const DomainVertexTable<
 template <typename Real>
 FaceMeasure<Real> MeasureFace(const DomainVertexTable<Real>& vertices, std::span<const int> cycle,
                               Real epsX) {
-  const Real pi = Pi<Real>();
+  const Real pi = kPi<Real>;
   Real areaSum = 0;
   float omega = 0;
   const int a = cycle[0];

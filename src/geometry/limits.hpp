@@ -15,7 +15,6 @@ inline constexpr int MAXNB = 200;     // neighbours of one centre
 inline constexpr int MAXVERT = 100;   // vertices of one domain
 inline constexpr int MAXFACE = 100;   // faces of one domain or coordination polyhedron
 inline constexpr int MAXFV = 30;      // vertices of one face
-inline constexpr int MAXCONT = 100;   // edge and vertex contacts of one domain
 inline constexpr int MAXTYPE = 100;   // vertex types of one pass
 inline constexpr int MAXVOID = 150;   // voids of one pass of the void program
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/constants.hpp"
+
 namespace crystal {
 namespace {
 
@@ -44,7 +46,7 @@ LatticeStatus SetUpMetric(const LatticeConstants<Real>& lattice, const Settings<
   m.b = lattice.b / m.abcmax;
   m.c = lattice.c / m.abcmax;
 
-  const Real pi = 2 * std::acos(Real(0));
+  const Real pi = kPi<Real>;
   const Real deg2rad = pi / 180;
   m.nrx = m.nry = m.nrz = 1;
   bool oblique = false;

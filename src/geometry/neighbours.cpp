@@ -84,7 +84,7 @@ template <typename Real>
 void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>& settings,
                       NeighbourList<Real>& list) {
   const bool keepsSlots = !input.cellSlots.empty();
-  const bool needsRadii = input.planeType != PlaneType::Bisecting;
+  const bool needsRadii = PlaneTypeRow(input.planeType).needsRadii;
   if (keepsSlots && input.cellSlots.size() != input.cellPositions.size()) {
     throw textio::InternalFault("neighbour search: cell atoms and their slots differ in number");
   }

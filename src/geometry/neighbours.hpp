@@ -11,19 +11,11 @@
 
 #include "geometry/domain_tables.hpp"
 #include "geometry/metric.hpp"
+#include "geometry/plane_type.hpp"
 #include "geometry/projection_frame.hpp"
 #include "geometry/settings.hpp"
 
 namespace crystal {
-
-// How the plane between the centre (radius r1) and a neighbour at distance d
-// (radius r2) is placed; the values are those typed at the plane-type prompt.
-enum class PlaneType {
-  Bisecting = 0,  // d/2
-  Radical = 1,    // d/2 + (r1^2 - r2^2)/(2d)
-  Carter = 2,     // d/2 + (r1 - r2)/2
-  Hoppe = 3,      // d r1/(r1 + r2)
-};
 
 // What a program hands to the construction of one centre's domain. A view of
 // the program's own tables: it owns nothing and lives for one centre.
@@ -62,7 +54,8 @@ std::array<int, 3> NeighbourSearchRanges(const MetricBlock<Real>& metric, int im
   return {metric.nrx, metric.nry, metric.nrz};
 }
 
-// Plane distance of a neighbour at distance d, by plane type.
+// Plane distance of a neighbour at distance d, by plane type: the one place
+// of the formulas of kPlaneTypes.
 template <typename Real>
 Real PlaneDistance(PlaneType type, Real d, Real r1, Real r2);
 

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace platform {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 // Font size (pixels) of the toy monospace font in an 8 x 16 cell, and the
 // baseline's distance from the top of the cell.
 constexpr double kFontSize = 13.0;

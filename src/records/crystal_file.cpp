@@ -9,18 +9,12 @@ using textio::Handling;
 using textio::ReadStatus;
 using textio::Record;
 
-std::string FixedLengthText(std::string_view text, std::size_t length) {
-  std::string fixed(text.substr(0, length));
-  fixed.resize(length, ' ');
-  return fixed;
-}
-
 void WriteTitleRecord(textio::RecordSink& file, std::string_view title) {
-  Record().Text(FixedLengthText(title, kTitleLength)).WriteTo(file);
+  Record().Text(textio::LeftField(title, kTitleLength)).WriteTo(file);
 }
 
 void WriteSpaceGroupRecord(textio::RecordSink& file, std::string_view name) {
-  Record().Text(FixedLengthText(name, kNameLength)).WriteTo(file);
+  Record().Text(textio::LeftField(name, kNameLength)).WriteTo(file);
 }
 
 template <typename Real>
@@ -31,7 +25,7 @@ void WriteLatticeRecord(textio::RecordSink& file, const LatticeConstants<Real>& 
 
 template <typename Real>
 void WriteAtomRecord(textio::RecordSink& file, const AtomLine<Real>& line) {
-  Record().Text(FixedLengthText(line.symbol, kNameLength)).WriteTo(file);
+  Record().Text(textio::LeftField(line.symbol, kNameLength)).WriteTo(file);
   Record()
       .Integer(line.label, 4)
       .Integer(line.mult, 4)
@@ -44,8 +38,8 @@ void WriteAtomRecord(textio::RecordSink& file, const AtomLine<Real>& line) {
 
 void WriteEndRecord(textio::RecordSink& file) { file.WriteRecord("END"); }
 
-void WritePlaneTypeRecord(textio::RecordSink& file, int planeType) {
-  Record().Integer(planeType, 3).WriteTo(file);
+void WritePlaneTypeRecord(textio::RecordSink& file, std::int32_t answer) {
+  Record().Integer(answer, 3).WriteTo(file);
 }
 
 void WriteVoidProgramEndRecords(textio::RecordSink& file) {
@@ -67,7 +61,7 @@ void ReadLatticeRecord(textio::RecordSource& file, LatticeConstants<Real>& latti
 }
 
 bool IsEndSymbol(std::string_view symbol) {
-  const std::string fixed = FixedLengthText(symbol, kNameLength);
+  const std::string fixed = textio::LeftField(symbol, kNameLength);
   return fixed == "END     " || fixed == "end     " || fixed == "End     ";
 }
 
@@ -91,7 +85,7 @@ std::int32_t ReadPlaneTypeRecord(textio::RecordSource& file) {
 template <typename Real>
 void WriteVoidRecord(textio::RecordSink& file, std::string_view name,
                      const Fractional<Real>& position) {
-  Record().Text(FixedLengthText(name, kNameLength)).WriteTo(file);
+  Record().Text(textio::LeftField(name, kNameLength)).WriteTo(file);
   Record().Fixed(position.x, 13, 8).Fixed(position.y, 13, 8).Fixed(position.z, 13, 8).WriteTo(file);
 }
 

@@ -19,9 +19,6 @@ namespace crystal {
 inline constexpr std::size_t kTitleLength = 50;
 inline constexpr std::size_t kNameLength = 8;
 
-// The text cut or blank-padded to `length` characters.
-std::string FixedLengthText(std::string_view text, std::size_t length);
-
 // Crystal file.
 void WriteTitleRecord(textio::RecordSink& file, std::string_view title);      // 50 characters
 void WriteSpaceGroupRecord(textio::RecordSink& file, std::string_view name);  // 8 characters
@@ -33,8 +30,10 @@ void WriteLatticeRecord(textio::RecordSink& file, const LatticeConstants<Real>& 
 // multiplicity in width 4, x, y, z in 13.8 as typed, the radius in 8.3.
 template <typename Real>
 void WriteAtomRecord(textio::RecordSink& file, const AtomLine<Real>& line);
-void WriteEndRecord(textio::RecordSink& file);                       // "END"
-void WritePlaneTypeRecord(textio::RecordSink& file, int planeType);  // width 3
+void WriteEndRecord(textio::RecordSink& file);  // "END"
+// The plane-type answer as typed, in width 3 (a number that names no plane
+// type too: the reader passes over it).
+void WritePlaneTypeRecord(textio::RecordSink& file, std::int32_t answer);
 // The void program's end of the atom list: "END", then " 0" (width 2).
 void WriteVoidProgramEndRecords(textio::RecordSink& file);
 
@@ -44,6 +43,7 @@ void ReadLatticeRecord(textio::RecordSource& file, LatticeConstants<Real>& latti
 // False when the symbol record is "END", "end" or "End" followed only by blanks.
 template <typename Real>
 bool ReadAtomRecord(textio::RecordSource& file, AtomLine<Real>& line);
+// The number as written; the structure input converts it to a plane type.
 std::int32_t ReadPlaneTypeRecord(textio::RecordSource& file);
 
 // True for the symbols that end the atom list of a crystal file.

@@ -26,13 +26,6 @@ constexpr std::array<Column, 9> kColumns = {{
     {9, 5},  // x, y, z
 }};
 
-// `text` cut or blank-padded to `length` characters.
-std::string Padded(std::string_view text, std::size_t length) {
-  std::string padded(text.substr(0, length));
-  padded.resize(length, ' ');
-  return padded;
-}
-
 }  // namespace
 
 std::string StructureRecordText(const PathStructure<float>& s) {
@@ -44,8 +37,8 @@ std::string StructureRecordText(const PathStructure<float>& s) {
 }
 
 void WriteHeader(textio::RecordSink& file, const PathHeader& header) {
-  file.WriteRecord(Padded(header.title, kTitleLength));
-  file.WriteRecord(Padded(header.groupName, kGroupNameLength));
+  file.WriteRecord(textio::LeftField(header.title, kTitleLength));
+  file.WriteRecord(textio::LeftField(header.groupName, kGroupNameLength));
   textio::WriteFreeFormat(file, {header.multiplicity});
 }
 
@@ -54,7 +47,7 @@ void WriteStructureRecord(textio::RecordSink& file, const PathStructure<float>& 
 }
 
 void WriteCaptionRecord(textio::RecordSink& file, std::string_view caption) {
-  file.WriteRecord(caption.empty() ? std::string() : Padded(caption, kCaptionLength));
+  file.WriteRecord(caption.empty() ? std::string() : textio::LeftField(caption, kCaptionLength));
 }
 
 void WriteKeyStructure(textio::RecordSink& file, const PathStructure<float>& s,

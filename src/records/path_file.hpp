@@ -24,13 +24,14 @@
 #include <string>
 #include <string_view>
 
+#include "records/data_directories.hpp"
 #include "textio/free_format.hpp"
 #include "textio/record_stream.hpp"
 
 namespace paths {
 
 // The directory prefix of every PathFile.
-inline constexpr std::string_view kPathDirectory = "ruvadata\\";
+using crystal::kPathDirectory;
 
 inline constexpr std::size_t kNameLength = 8;       // a file name as typed
 inline constexpr std::size_t kTitleLength = 50;     // TitleRecord

@@ -10,6 +10,7 @@
 
 #include "textio/failure.hpp"
 #include "textio/free_format.hpp"
+#include "textio/records.hpp"
 
 namespace textio {
 namespace {
@@ -256,8 +257,7 @@ class TargetFiller {
   bool operator()(const TextTarget& target) {
     if (!scanner_.ValueQuoted()) return false;
     const std::string_view value = scanner_.Value();
-    target.text->assign(value.substr(0, target.length));
-    target.text->resize(target.length, ' ');
+    *target.text = LeftField(value, target.length);
     return true;
   }
 
@@ -311,8 +311,7 @@ ReadStatus ReadText(RecordSource& source, std::size_t length, std::string& text,
                     Handling handling) {
   std::string record;
   if (!source.ReadRecord(record)) return Fail(ReadStatus::EndOfInput, source, handling);
-  text.assign(record, 0, std::min(length, record.size()));
-  text.resize(length, ' ');
+  text = LeftField(record, length);
   return ReadStatus::Success;
 }
 

@@ -25,13 +25,8 @@ Record& Record::Text(std::string_view text) {
   return *this;
 }
 
-Record& Record::Text(std::string_view text, int width) {
-  const std::size_t columns = static_cast<std::size_t>(std::max(width, 0));
-  if (text.size() >= columns) {
-    Append(text.substr(0, columns));
-  } else {
-    Append(text, columns - text.size());
-  }
+Record& Record::RightJustifiedText(std::string_view text, int width) {
+  Append(RightJustifiedField(text, static_cast<std::size_t>(std::max(width, 0))));
   return *this;
 }
 
@@ -51,6 +46,19 @@ Record& Record::Fixed(float value, int width, int decimals) {
 }
 
 std::string Record::Str() const { return text_; }
+
+std::string LeftField(std::string_view text, std::size_t width) {
+  std::string field(text.substr(0, width));
+  field.resize(width, ' ');
+  return field;
+}
+
+std::string RightJustifiedField(std::string_view text, std::size_t width) {
+  if (text.size() >= width) return std::string(text.substr(0, width));
+  std::string field(width - text.size(), ' ');
+  field.append(text);
+  return field;
+}
 
 void WriteEmptyRecords(RecordSink& sink, int count) {
   for (int i = 0; i < count; ++i) sink.WriteRecord("");

@@ -17,9 +17,8 @@ class Record {
   Record& Blanks(int count);
   // The whole text, trailing blanks included.
   Record& Text(std::string_view text);
-  // A text field of `width`: right-justified when shorter, its first `width`
-  // characters when longer.
-  Record& Text(std::string_view text, int width);
+  // RightJustifiedField(text, width).
+  Record& RightJustifiedText(std::string_view text, int width);
   Record& Integer(std::int64_t value, int width);
   Record& Fixed(double value, int width, int decimals);
   Record& Fixed(float value, int width, int decimals);
@@ -35,6 +34,15 @@ class Record {
   std::string text_;
   int pendingBlanks_ = 0;
 };
+
+// A text field of `width` columns, left-justified: the text padded with
+// blanks on the right when shorter, its first `width` characters when longer.
+// The names, titles and captions of every file and listing take this form.
+std::string LeftField(std::string_view text, std::size_t width);
+
+// A text field of `width` columns, right-justified: blanks before a shorter
+// text, its first `width` characters when longer.
+std::string RightJustifiedField(std::string_view text, std::size_t width);
 
 // Writes an empty record `count` times.
 void WriteEmptyRecords(RecordSink& sink, int count);

@@ -70,7 +70,7 @@ void ShowVoid(textio::RecordSink& screen, const VoidList& voids, int n) {
   textio::WriteEmptyRecords(screen, 1);
   textio::Record()
       .Blanks(1)
-      .Text(crystal::FixedLengthText(voids.name[n], crystal::kNameLength))
+      .Text(textio::LeftField(voids.name[n], crystal::kNameLength))
       .Blanks(3)
       .Fixed(voids.pos[n].x, 9, 5)
       .Fixed(voids.pos[n].y, 9, 5)
@@ -81,7 +81,7 @@ void ShowVoid(textio::RecordSink& screen, const VoidList& voids, int n) {
   textio::Record()
       .Blanks(20)
       .Text(" inside coordination polyhedron of ")
-      .Text(crystal::FixedLengthText(voids.name[m], crystal::kNameLength))
+      .Text(textio::LeftField(voids.name[m], crystal::kNameLength))
       .Text("   !!!!!")
       .WriteTo(screen);
 }

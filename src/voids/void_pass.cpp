@@ -6,9 +6,11 @@
 #include "dialogue/projection_dialogue.hpp"
 #include "dialogue/stops.hpp"
 #include "dialogue/structure_dialogue.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/projection_frame.hpp"
 #include "geometry/settings.hpp"
 #include "records/crystal_file.hpp"
+#include "records/data_directories.hpp"
 #include "voids/void_offers.hpp"
 
 namespace voids {
@@ -16,8 +18,6 @@ namespace voids {
 using crystal::Flow;
 
 namespace {
-
-constexpr std::string_view kListingDirectory = "kavoprnt\\";
 
 // Our credit text after the spaced program name; 30 characters, so that they
 // fill the listing header.
@@ -51,8 +51,8 @@ Flow AskFileName(VoidProgram& program) {
 // The ListingFile "kavoprnt\" + FNAME: continued when it is still open under
 // the same name, else the open one is closed and this one opened.
 Flow OpenListingFile(VoidProgram& program) {
-  crystal::OpenListingFile(program.run.listing, program.run.listingName, kListingDirectory,
-                           program.pass.FNAME);
+  crystal::OpenListingFile(program.run.listing, program.run.listingName,
+                           crystal::kVoidListingDirectory, program.pass.FNAME);
   return Flow::Next;
 }
 
@@ -83,7 +83,7 @@ Flow ReadAtomLinesStep(VoidProgram& program) {
   VoidTables& t = program.tables;
   const crystal::StructureInputIo io = StructureIo(program);
   crystal::StartAtomList(io, t.unit, t.cell);
-  program.pass.voidFile.Open("zetovoid\\", program.pass.FNAME);
+  program.pass.voidFile.Open(crystal::kVoidDirectory, program.pass.FNAME);
   const crystal::AtomInputStop stop =
       crystal::ReadAtomLines(io, kStructureInput, t.group, t.metric, t.unit, t.cell);
   if (stop.kind == crystal::StopKind::None) return Flow::Next;

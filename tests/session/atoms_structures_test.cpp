@@ -182,6 +182,33 @@ TEST(ZetoStructures, KeyboardPassWritesTheCrystalFileThatReadsBackToTheSameListi
   }
 }
 
+// A plane type outside 0..3 is asked again at the keyboard, every answer going
+// to the crystal file; reading the file passes over such records, and a file
+// that ends before a valid one ends the run with the end-of-file failure.
+TEST(ZetoStructures, PlaneTypeOutsideZeroToThreeIsAskedOrReadAgain) {
+  Session s;
+  const Lines typed = Lines{"0", "nacl", "0", kRockSalt.title, kRockSalt.group, kRockSalt.lattice} +
+                      kRockSalt.atoms + Lines{kEnd, "-1", "4", "2"} + QuietAtoms(2) + Lines{kEnd};
+  const RunResult keyboard = s.Run(typed);
+  ASSERT_EQ(keyboard.exitStatus, 0) << keyboard.err;
+  const Lines out = keyboard.OutLines();
+  EXPECT_EQ(std::count(out.begin(), out.end(), "Specify which type of planes shall be used "), 3);
+  const Lines file = s.dir.ReadRecords("zetodata/nacl");
+  ASSERT_GE(file.size(), 4u);
+  EXPECT_EQ(Lines(file.end() - 4, file.end()), (Lines{"END", " -1", "  4", "  2"}));
+  const std::string carter = Indented("Dirichlet domains constructed with Carter's planes  ");
+  EXPECT_TRUE(Contains(s.dir.ReadRecords("zetoprnt/nacl"), carter));
+
+  const RunResult read = s.Run(FileRun("nacl", 2));
+  ASSERT_EQ(read.exitStatus, 0) << read.err;
+  EXPECT_TRUE(Contains(s.dir.ReadRecords("zetoprnt/nacl"), carter));
+
+  s.dir.WriteRecords("zetodata/nacl", Lines(file.begin(), file.end() - 1));
+  const RunResult cut = s.Run(FileRun("nacl", 2));
+  EXPECT_EQ(cut.exitStatus, 1);
+  EXPECT_EQ(cut.err, "zeto95: end of input on zetodata/nacl\n");
+}
+
 TEST(ZetoStructures, MultiplicityCheck) {
   struct Case {
     const char* what;

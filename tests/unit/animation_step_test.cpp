@@ -13,6 +13,7 @@
 #include "drawing/picture.hpp"
 #include "platform/screen_recording.hpp"
 #include "test_support.hpp"
+#include "textio/records.hpp"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST(AnimationStep, ValuePanelShowsTheCoordinatesReducedIntoTheCell) {
   values.a = 100;  // too wide for the panel
   ASSERT_EQ(step.Run(values), StepOutcome::Done);
   const std::map<int, std::string> expected = {
-      {1, crystal::TextField(kTitle, 50)},
+      {1, textio::LeftField(kTitle, 50)},
       {10, "*******"},
       {11, " 1.0000"},
       {12, " 1.0000"},
@@ -196,7 +197,7 @@ TEST(AnimationStep, WhatAStepShowsAndWhenItWaits) {
     for (const auto& [row, text] : texts) rows.push_back(row);
     EXPECT_EQ(rows, c.rows);
     if (c.key) {
-      EXPECT_EQ(texts.at(2), crystal::TextField(kCaption, 50));
+      EXPECT_EQ(texts.at(2), textio::LeftField(kCaption, 50));
     }
     EXPECT_EQ(step.keyboard.RecordsRead(), c.recordsRead);
     // The time stamp is the one reading, taken after the drawing and its wait.

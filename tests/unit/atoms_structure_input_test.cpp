@@ -45,7 +45,7 @@ std::string Right(const std::string& text, std::size_t width) {
 struct PassResult {
   Flow title = Flow::Next, group = Flow::Next, lattice = Flow::Next, plane = Flow::Next;
   atoms::AtomInputStop stop;
-  int planeType = -1;
+  crystal::PlaneType planeType = crystal::PlaneType::Hoppe;  // a type no case reads
   LineSink screen, listing;
   crystal::AsymmetricUnit<double> unit;
   crystal::CellAtomList<double> cell;
@@ -104,7 +104,7 @@ TEST_F(StructureInputTest, KeyboardPassWritesTheCrystalFileAndReadsBackAlike) {
                                          });
   ASSERT_EQ(typed.stop.kind, StopKind::None);
   EXPECT_EQ(typed.plane, Flow::Next);
-  EXPECT_EQ(typed.planeType, 1);
+  EXPECT_EQ(typed.planeType, crystal::PlaneType::Radical);
   EXPECT_EQ(typed.unit.nat, 2);
   EXPECT_EQ(typed.cell.ncell, 8);
   EXPECT_EQ(typed.unit.symb[1], "Cl2     ");
@@ -155,7 +155,7 @@ TEST_F(StructureInputTest, KeyboardPassWritesTheCrystalFileAndReadsBackAlike) {
 
   const PassResult read = RunPass(false, {});
   ASSERT_EQ(read.stop.kind, StopKind::None);
-  EXPECT_EQ(read.planeType, 1);  // the 7 is passed over
+  EXPECT_EQ(read.planeType, crystal::PlaneType::Radical);  // the 7 is passed over
   EXPECT_EQ(read.unit.nat, 2);
   EXPECT_EQ(read.listing.lines, typed.listing.lines);
   EXPECT_EQ(VoidFile(), cations);
@@ -214,7 +214,7 @@ TEST_F(StructureInputTest, VoidProgramCrystalFileReadsWithBisectingPlanes) {
                      "   1   4    .00000000    .00000000    .00000000   1.810", "END", " 0"});
   const PassResult r = RunPass(false, {});
   EXPECT_EQ(r.stop.kind, StopKind::None);
-  EXPECT_EQ(r.planeType, 0);
+  EXPECT_EQ(r.planeType, crystal::PlaneType::Bisecting);
   EXPECT_EQ(r.cell.ncell, 4);
   const auto& l = r.listing.lines;
   EXPECT_NE(

@@ -86,7 +86,7 @@ TEST(VertexTypes, CubeVerticesFormOneTypeOfMultiplicityOne) {
   EXPECT_EQ(types.tmult[0], 1);
   EXPECT_DOUBLE_EQ(types.pos[0].x, 0.5);
   LineSink typeListing;
-  atoms::WriteTypeListing(types, 0, 1.0, typeListing);
+  atoms::WriteTypeListing(types, crystal::PlaneType::Bisecting, 1.0, typeListing);
   EXPECT_EQ(typeListing.lines[5],
             "            1      1    .50000  .50000  .50000    .86603           8");
   EXPECT_EQ(typeListing.lines.size(), 6u + 5u);

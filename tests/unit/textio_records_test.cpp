@@ -20,9 +20,9 @@ TEST(Record, FieldsFromColumnOne) {
   const std::vector<Case> cases = {
       {"blank fields at the end are dropped", Record().Blanks(3).Text("AB").Blanks(5), "   AB"},
       {"blanks of a text are kept", Record().Text("NA      "), "NA      "},
-      {"short text right-justified", Record().Text("ABC", 5).Text("|"), "  ABC|"},
-      {"padding of a last text field is kept", Record().Text("A", 3), "  A"},
-      {"long text cut to its width", Record().Text("ABCDEFG", 5), "ABCDE"},
+      {"short text right-justified", Record().RightJustifiedText("ABC", 5).Text("|"), "  ABC|"},
+      {"padding of a last text field is kept", Record().RightJustifiedText("A", 3), "  A"},
+      {"long text cut to its width", Record().RightJustifiedText("ABCDEFG", 5), "ABCDE"},
       {"number filling its field touches its neighbour",
        Record().Text("X").Fixed(-100.5, 13, 8), "X-100.50000000"},
       {"number too wide", Record().Integer(100, 2).Integer(7, 3), "**  7"},
@@ -33,6 +33,27 @@ TEST(Record, FieldsFromColumnOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.record.Str(), c.expected);
+  }
+}
+
+TEST(TextField, LeftFieldPadsOnTheRightAndRightJustifiedOnTheLeft) {
+  struct Case {
+    std::string_view text;
+    std::size_t width;
+    std::string left, right;
+  };
+  const Case cases[] = {
+      {"NA", 5, "NA   ", "   NA"},
+      {"ABCDEFG", 5, "ABCDE", "ABCDE"},
+      {"ABCDE", 5, "ABCDE", "ABCDE"},
+      {" A ", 4, " A  ", "  A "},
+      {"", 3, "   ", "   "},
+      {"AB", 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+    EXPECT_EQ(textio::LeftField(c.text, c.width), c.left);
+    EXPECT_EQ(textio::RightJustifiedField(c.text, c.width), c.right);
   }
 }
 
