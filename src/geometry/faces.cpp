@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "geometry/constants.hpp"
@@ -86,7 +87,18 @@ StopKind FindContacts(NeighbourList<Real>& list, DomainVertexTable<Real>& vertic
   // Carter's or Hoppe's planes a small atom's planes may cut away every
   // vertex, and its domain is then empty.
   faces.ilast = -1;
+  // A plane farther than every vertex (by more than EPSP and the rounding of
+  // the products) touches none; in the sorted list all later ones neither.
+  Real reach = 0;
+  for (int k = 0; k < v.nv; ++k) reach = std::max(reach, v.vr[k]);
+  reach = reach * (Real(1) + Real(64) * std::numeric_limits<Real>::epsilon()) + Real(2) * settings.epsP;
+  bool sorted = true;
+  for (int i = 1; i < list.nnb && sorted; ++i) sorted = list.hnb[i - 1] <= list.hnb[i];
   for (int i = 0; i < list.nnb; ++i) {
+    if (sorted && list.hnb[i] > reach) {
+      for (int j = i; j < list.nnb; ++j) list.nvp[j] = 0;
+      break;
+    }
     int n = 0;
     for (int k = 0; k < v.nv; ++k) {
       if (std::abs(AlongNormal(list, i, v.vx[k], v.vy[k], v.vz[k]) - list.hnb[i]) < settings.epsP) {

@@ -134,4 +134,63 @@ inline LargeStructure MakeLargeStructure() {
   return s;
 }
 
+// The largest structure of F m m m the tables allow (generator file rg69,
+// 8 operations and 4 centring vectors): 62 independent atoms in general
+// positions (multiplicity 32), 1984 atoms in an orthorhombic cell of
+// 30 x 32 x 34 Angstrom (16.5 cubic Angstrom per atom), drawn as above with
+// no two images closer than 2 Angstrom.
+inline LargeStructure MakeLargeFaceCentredStructure() {
+  using namespace large_structure_detail;
+  constexpr int kAtoms = 62;
+  constexpr int kMult = 32;
+  constexpr double kA = 30, kB = 32, kC = 34;
+  LargeStructure s;
+  s.title = "62 atoms in F m m m, 1984 in the cell";
+  s.generatorFile = "rg69";
+  s.lattice = "30 32 34 90 90 90";
+  auto reduce = [](double t) {
+    t -= std::floor(t);
+    return t >= 1.0 ? 0.0 : t;
+  };
+  auto distance = [&](const Point& a, const Point& b) {
+    auto wrapped = [](double d) { return d - std::round(d); };
+    const double dx = kA * wrapped(a.x - b.x), dy = kB * wrapped(a.y - b.y),
+                 dz = kC * wrapped(a.z - b.z);
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+  };
+  std::vector<Point> taken;
+  Sequence random;
+  while (int(s.atoms.size()) < kAtoms) {
+    char xs[16], ys[16], zs[16];
+    const Point p{Typed(random.Next(), xs), Typed(random.Next(), ys), Typed(random.Next(), zs)};
+    std::vector<Point> images;
+    const Point centring[4] = {{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};
+    for (const Point& t : centring) {
+      for (int signs = 0; signs < 8; ++signs) {
+        images.push_back({reduce(((signs & 1) ? -p.x : p.x) + t.x),
+                          reduce(((signs & 2) ? -p.y : p.y) + t.y),
+                          reduce(((signs & 4) ? -p.z : p.z) + t.z)});
+      }
+    }
+    bool apart = true;
+    for (std::size_t i = 0; i < images.size() && apart; ++i) {
+      for (std::size_t j = i + 1; j < images.size() && apart; ++j) {
+        apart = distance(images[i], images[j]) >= kMinDistance;
+      }
+      for (const Point& t : taken) {
+        if (!apart) break;
+        apart = distance(images[i], t) >= kMinDistance;
+      }
+    }
+    if (!apart) continue;
+    taken.insert(taken.end(), images.begin(), images.end());
+    char line[96];
+    std::snprintf(line, sizeof line, "'X%d' 1 %d %s %s %s 1.0", int(s.atoms.size()) + 1, kMult,
+                  xs, ys, zs);
+    s.atoms.emplace_back(line);
+  }
+  s.cellAtoms = int(taken.size());
+  return s;
+}
+
 }  // namespace testing_support
