@@ -113,8 +113,7 @@ struct PackageStructure {
             .planeType = crystal::PlaneType::Bisecting,
             .centreRadius = radii[slots[atom]],
             .radii = radii,
-            .symbols = symbols,
-            .spaceGroupSymbol = "P 1"};
+            .symbols = symbols};
   }
 };
 
