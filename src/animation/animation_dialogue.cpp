@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dialogue/projection_dialogue.hpp"
+#include "dialogue/questions.hpp"
 #include "dialogue/run_dialogue.hpp"
 #include "geometry/projection_frame.hpp"
 #include "textio/free_format.hpp"
@@ -29,12 +30,7 @@ void AskKindOfProjection(const AnimationIo& io, DialogueSettings& dialogue) {
 // 0 keeps the shears; any other answer asks for new parameters.
 bool AskWhetherToChangeParameters(const AnimationIo& io) {
   textio::WriteEmptyRecords(io.screen, 1);
-  io.screen.WriteRecord(" Do you want to change projection parameters ?");
-  io.screen.WriteRecord("    0 = no");
-  io.screen.WriteRecord("    1 = yes");
-  std::int32_t answer = 0;
-  textio::ReadFreeFormat(io.keyboard, {&answer}, Handling::None);
-  return answer != 0;
+  return crystal::AskYesNo(io.keyboard, io.screen, " Do you want to change projection parameters ?");
 }
 
 // The shears of the inclined projection from the user's angle and factor.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dialogue/plot_question.hpp"
+#include "dialogue/questions.hpp"
 #include "geometry/settings.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
@@ -37,12 +38,7 @@ Flow OfferDomainDrawing(platform::Screen& screen, textio::RecordSource& keyboard
 
 bool OfferCoordPolyhedron(textio::RecordSource& keyboard, textio::RecordSink& screen) {
   textio::WriteEmptyRecords(screen, 1);
-  screen.WriteRecord(" Coordination polyhedron of this atom ?");
-  screen.WriteRecord("    0 = no");
-  screen.WriteRecord("    1 = yes");
-  std::int32_t answer = 0;
-  textio::ReadFreeFormat(keyboard, {&answer}, textio::Handling::None);
-  return answer != 0;
+  return AskYesNo(keyboard, screen, " Coordination polyhedron of this atom ?");
 }
 
 }  // namespace crystal

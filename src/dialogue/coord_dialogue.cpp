@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "dialogue/questions.hpp"
 #include "geometry/constants.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
@@ -12,12 +13,6 @@
 namespace crystal {
 
 namespace {
-
-std::int32_t ReadAnswer(textio::RecordSource& keyboard) {
-  std::int32_t answer = 0;
-  textio::ReadFreeFormat(keyboard, {&answer}, textio::Handling::None);
-  return answer;
-}
 
 template <typename Real>
 void WriteHeadingLine(textio::Record& record, const PolyhedronCentre<Real>& centre) {
@@ -133,7 +128,7 @@ void ShowNeighbourTable(textio::RecordSink& screen, const FaceTable& table,
 void AskLastNeighbour(textio::RecordSource& keyboard, textio::RecordSink& screen,
                       FaceTable& table) {
   screen.WriteRecord(" Number of the last neighbour to be included ?");
-  table.cnf = std::clamp(ReadAnswer(keyboard), 0, table.filled);
+  table.cnf = std::clamp(ReadIntegerAnswer(keyboard), 0, table.filled);
 }
 
 void OmitEntry(FaceTable& table, int e) {
@@ -148,7 +143,7 @@ void AskOmissions(textio::RecordSource& keyboard, textio::RecordSink& screen, Fa
   for (;;) {
     screen.WriteRecord(" Further neighbour to be omitted ?");
     screen.WriteRecord(" Give number of that neighbour, otherwise give 0.");
-    const std::int32_t k = ReadAnswer(keyboard);
+    const std::int32_t k = ReadIntegerAnswer(keyboard);
     if (k == 0) return;
     if (k < 1 || k > table.cnf) continue;
     OmitEntry(table, k - 1);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "dialogue/plot_question.hpp"
+#include "dialogue/questions.hpp"
 #include "dialogue/stops.hpp"
 #include "drawing/polyhedron_picture.hpp"
 #include "geometry/constants.hpp"
@@ -25,12 +26,6 @@ struct Dialogue {
 };
 
 enum class CalculationEnd { Finished, Recalculate };
-
-std::int32_t ReadInteger(textio::RecordSource& keyboard) {
-  std::int32_t answer = 0;
-  textio::ReadFreeFormat(keyboard, {&answer}, textio::Handling::None);
-  return answer;
-}
 
 // The puckering limit, asked at the first polyhedron of a pass: a value
 // above EPSH (Angstrom) replaces the limit for the rest of the pass.
@@ -177,7 +172,7 @@ bool AskRecalculation(const Dialogue& io) {
   io.screen.WriteRecord(" Calculation of this polyhedron with another coordination  number ?");
   io.screen.WriteRecord("        Give 0, if not,");
   io.screen.WriteRecord("        give 1, otherwise.");
-  return ReadInteger(io.keyboard) != 0;
+  return ReadIntegerAnswer(io.keyboard) != 0;
 }
 
 // The plot question; true with the scale (cm per Angstrom) when a drawing is

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogue/questions.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
 
@@ -22,12 +23,7 @@ enum class EndAnswer { Restart, Finish };
 // 0 keeps the built-in parameters; any other answer asks for new ones.
 bool AskWhetherToChange(textio::RecordSource& keyboard, textio::RecordSink& screen) {
   textio::WriteEmptyRecords(screen, 2);
-  screen.WriteRecord(" Do you want to change general control parameters ?");
-  screen.WriteRecord("    0 = no");
-  screen.WriteRecord("    1 = yes");
-  std::int32_t answer = 0;
-  textio::ReadFreeFormat(keyboard, {&answer}, Handling::None);
-  return answer != 0;
+  return AskYesNo(keyboard, screen, " Do you want to change general control parameters ?");
 }
 
 void AskSolidAngleLimit(textio::RecordSource& keyboard, textio::RecordSink& screen, float& limit) {
@@ -116,7 +112,18 @@ void RunPasses(const RunDialogueIo& io, const RunVariant& variant,
   io.listing.Close();
 }
 
+template <typename Real>
+void RunAnalysis(const RunDialogueIo& io, const RunVariant& variant,
+                 ControlParameters<Real>& parameters, const std::function<Flow()>& runPass) {
+  StartUp(parameters);
+  ShowBanner(io.screen, variant);
+  AskControlParameters(io.keyboard, io.screen, parameters);
+  RunPasses(io, variant, runPass);
+}
+
 #define CRYSTAL_RUN_DIALOGUE_INSTANCES(Real)                                           \
+  template void RunAnalysis<Real>(const RunDialogueIo&, const RunVariant&,             \
+                                  ControlParameters<Real>&, const std::function<Flow()>&); \
   template void StartUp<Real>(ControlParameters<Real>&);                               \
   template void AskControlParameters<Real>(textio::RecordSource&, textio::RecordSink&, \
                                            ControlParameters<Real>&);                  \

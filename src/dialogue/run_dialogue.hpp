@@ -90,4 +90,10 @@ ProjectionShears<Real> AskProjectionParameters(textio::RecordSource& keyboard,
 void RunPasses(const RunDialogueIo& io, const RunVariant& variant,
                const std::function<Flow()>& runPass);
 
+// The whole run of the atom or the void program: start-up, banner, the
+// control parameters (asked once), then the passes.
+template <typename Real>
+void RunAnalysis(const RunDialogueIo& io, const RunVariant& variant,
+                 ControlParameters<Real>& parameters, const std::function<Flow()>& runPass);
+
 }  // namespace crystal

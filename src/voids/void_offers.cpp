@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dialogue/coord_polyhedron.hpp"
+#include "dialogue/questions.hpp"
 #include "dialogue/stops.hpp"
 #include "records/crystal_file.hpp"
 #include "textio/free_format.hpp"
@@ -87,12 +88,7 @@ void ShowVoid(textio::RecordSink& screen, const VoidList& voids, int n) {
 }
 
 bool AskForVoidPolyhedron(textio::RecordSource& keyboard, textio::RecordSink& screen) {
-  screen.WriteRecord(" Coordination polyhedron of this void ?");
-  screen.WriteRecord("    0 = no");
-  screen.WriteRecord("    1 = yes");
-  std::int32_t answer = 0;
-  textio::ReadFreeFormat(keyboard, {&answer}, textio::Handling::None);
-  return answer != 0;
+  return crystal::AskYesNo(keyboard, screen, " Coordination polyhedron of this void ?");
 }
 
 Flow OfferVoids(VoidProgram& program) {

@@ -28,10 +28,8 @@ crystal::RunDialogueIo RunIo(VoidProgram& program) {
 void VoidDomainAnalysis(ProgramIo io) {
   // The tables of the construction live here for the whole run.
   const auto program = std::make_unique<VoidProgram>(io);
-  crystal::StartUp(program->run);
-  crystal::ShowBanner(io.screen, kRun);
-  crystal::AskControlParameters(io.keyboard, io.screen, program->run);
-  crystal::RunPasses(RunIo(*program), kRun, [&program] { return RunPass(*program); });
+  crystal::RunAnalysis(RunIo(*program), kRun, program->run,
+                       [&program] { return RunPass(*program); });
 }
 
 }  // namespace voids
