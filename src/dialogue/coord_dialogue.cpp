@@ -26,6 +26,15 @@ void WriteHeadingLine(textio::Record& record, const PolyhedronCentre<Real>& cent
 
 }  // namespace
 
+void WriteNeighbourTableHeading(textio::RecordSink& sink, int shift) {
+  textio::WriteEmptyRecords(sink, 1);
+  textio::Record().Blanks(41 + shift).Text(" central  Dirichlet domain").WriteTo(sink);
+  textio::Record()
+      .Blanks(22 + shift)
+      .Text("neighbour          distance  area  solid angle")
+      .WriteTo(sink);
+}
+
 template <typename Real>
 AngstromScale<Real>::AngstromScale(const PolyhedronContext& context)
     : abcmax(static_cast<Real>(context.abcmax)), abcmax2(static_cast<Real>(context.abcmax2)) {}
@@ -72,12 +81,7 @@ void ShowPolyhedronHeading(textio::RecordSink& screen, const PolyhedronCentre<Re
   heading.Blanks(1);
   WriteHeadingLine(heading, centre);
   heading.WriteTo(screen);
-  textio::WriteEmptyRecords(screen, 1);
-  textio::Record().Blanks(41).Text(" central  Dirichlet domain").WriteTo(screen);
-  textio::Record()
-      .Blanks(22)
-      .Text("neighbour          distance  area  solid angle")
-      .WriteTo(screen);
+  WriteNeighbourTableHeading(screen, 0);
 }
 
 template <typename Real>

@@ -65,6 +65,11 @@ std::string NameField(const std::string& name);
 template <typename Real>
 void ShowPolyhedronHeading(textio::RecordSink& screen, const PolyhedronCentre<Real>& centre);
 
+// An empty record and the two heading records of the neighbour table, `shift`
+// blanks further right than on the screen (the listing's neighbour lines
+// start 9 columns further in).
+void WriteNeighbourTableHeading(textio::RecordSink& sink, int shift);
+
 // The heading line of the listing section (without the empty records before it).
 template <typename Real>
 void ListPolyhedronHeadingLine(textio::RecordSink& listing, const PolyhedronCentre<Real>& centre);

@@ -148,12 +148,7 @@ float ListPolyhedron(textio::RecordSink& listing, const PolyhedronCentre<Real>& 
     textio::WriteEmptyRecords(listing, 2);
     ListPolyhedronHeadingLine(listing, centre);
   }
-  textio::WriteEmptyRecords(listing, 1);
-  textio::Record().Blanks(50).Text(" central  Dirichlet domain").WriteTo(listing);
-  textio::Record()
-      .Blanks(31)
-      .Text("neighbour          distance  area  solid angle")
-      .WriteTo(listing);
+  WriteNeighbourTableHeading(listing, 9);
   const float dmax = ListNeighbours(listing, table, scale);
   textio::WriteEmptyRecords(listing, 1);
   textio::Record().Blanks(10).Text("neighbours    distance    angle").WriteTo(listing);

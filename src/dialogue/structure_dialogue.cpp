@@ -167,28 +167,25 @@ textio::ReadStatus AskLatticeConstants(textio::RecordSource& keyboard, textio::R
 
 template <typename Real>
 void WriteLatticeListing(textio::RecordSink& sink, const LatticeConstants<Real>& l, int indent) {
+  struct Row {
+    const char* length;
+    Real lengthValue;
+    const char* angle;
+    Real angleValue;
+  };
+  const Row rows[] = {{"a = ", l.a, "        alpha = ", l.alpha},
+                      {"b = ", l.b, "        beta  = ", l.beta},
+                      {"c = ", l.c, "        gamma = ", l.gamma}};
   sink.WriteRecord("");
-  Record()
-      .Blanks(indent)
-      .Text("a = ")
-      .Fixed(l.a, 9, 5)
-      .Text("        alpha = ")
-      .Fixed(l.alpha, 7, 3)
-      .WriteTo(sink);
-  Record()
-      .Blanks(indent)
-      .Text("b = ")
-      .Fixed(l.b, 9, 5)
-      .Text("        beta  = ")
-      .Fixed(l.beta, 7, 3)
-      .WriteTo(sink);
-  Record()
-      .Blanks(indent)
-      .Text("c = ")
-      .Fixed(l.c, 9, 5)
-      .Text("        gamma = ")
-      .Fixed(l.gamma, 7, 3)
-      .WriteTo(sink);
+  for (const Row& row : rows) {
+    Record()
+        .Blanks(indent)
+        .Text(row.length)
+        .Fixed(row.lengthValue, 9, 5)
+        .Text(row.angle)
+        .Fixed(row.angleValue, 7, 3)
+        .WriteTo(sink);
+  }
   sink.WriteRecord("");
 }
 
