@@ -81,7 +81,8 @@ StepPass StepPassOf(const AnimationProgram& program) {
       .v = dialogue.V,
       .projection = {.shearX = program.run.SHEARX[k],
                      .shearY = program.run.SHEARY[k],
-                     .scale = dialogue.SCALE},
+                     .scale = dialogue.SCALE,
+                     .eps = crystal::kAnimationProgram.epsP},
       .automatic = dialogue.ICONT == 0,
       .delay = program.run.IDELAY,
   };

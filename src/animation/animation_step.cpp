@@ -118,13 +118,13 @@ void DrawStep(const StepIo& io, const StepPass& pass, const StepRecord& record,
               StepTables& tables) {
   crystal::CollectDomainFaces(tables.domain.neighbours, tables.domain.faces, tables.domain.vertices,
                               tables.faces);
-  LayOutStepPicture({.title = pass.title,
+  crystal::LayOutStepPicture({.title = pass.title,
                      .caption = record.caption,
                      .key = record.key,
                      .waits = WaitsForEnter(pass, record),
                      .values = record.values},
                     tables.layout);
-  DrawStepPicture(io.graphics, tables.faces, tables.layout, pass.projection);
+  crystal::DrawStepPicture(io.graphics, tables.faces, tables.layout, pass.projection);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ struct StepPass {
   std::int32_t mult;       // multiplicity of the atom's Wyckoff position
   const crystal::SymmetryBlock<double>& group;
   crystal::Fractional<double> u, v;  // vectors to the right and downward
-  StepProjection projection;         // shears of the kind of projection, scale
+  crystal::StepProjection projection;         // shears of the kind of projection, scale
   bool automatic;                    // continuation 0: the guaranteed delay, no ENTER waits
   std::int32_t delay;                // the guaranteed delay in hundredths of a second
 };

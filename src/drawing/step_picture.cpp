@@ -4,11 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "geometry/settings.hpp"
 #include "textio/number_layout.hpp"
 #include "textio/records.hpp"
 
-namespace animation {
+namespace crystal {
 
 namespace {
 
@@ -42,11 +41,11 @@ constexpr std::array<PanelGroup, 3> kPanel = {{
       &paths::PathStructure<double>::z}},
 }};
 
-void AddText(crystal::PictureLayout& layout, int row, std::string text) {
+void AddText(PictureLayout& layout, int row, std::string text) {
   layout.texts.push_back({row, kTextColumn, crystal::kTextColour, std::move(text)});
 }
 
-void AddValuePanel(const paths::PathStructure<double>& values, crystal::PictureLayout& layout) {
+void AddValuePanel(const paths::PathStructure<double>& values, PictureLayout& layout) {
   for (const PanelGroup& group : kPanel) {
     for (int i = 0; i < 3; ++i) {
       AddText(layout, group.firstRow + i,
@@ -57,7 +56,7 @@ void AddValuePanel(const paths::PathStructure<double>& values, crystal::PictureL
 
 }  // namespace
 
-void LayOutStepPicture(const StepPictureTexts& texts, crystal::PictureLayout& layout) {
+void LayOutStepPicture(const StepPictureTexts& texts, PictureLayout& layout) {
   layout.texts.clear();
   layout.axisGlyph = false;
   AddText(layout, kTitleRow, textio::LeftField(texts.title, kTitleWidth));
@@ -67,10 +66,10 @@ void LayOutStepPicture(const StepPictureTexts& texts, crystal::PictureLayout& la
   AddText(layout, kEnterRow, "Press ENTER to continue");
 }
 
-void DrawStepPicture(platform::Screen& screen, const crystal::PictureFaces<double>& faces,
-                     const crystal::PictureLayout& layout, const StepProjection& projection) {
-  crystal::DrawPicture(screen, faces, layout, projection.shearX, projection.shearY,
-                       projection.scale, crystal::kAnimationProgram.epsP);
+void DrawStepPicture(platform::Screen& screen, const PictureFaces<double>& faces,
+                     const PictureLayout& layout, const StepProjection& projection) {
+  DrawPicture(screen, faces, layout, projection.shearX, projection.shearY,
+                       projection.scale, projection.eps);
 }
 
-}  // namespace animation
+}  // namespace crystal

@@ -10,7 +10,7 @@
 #include "platform/screen.hpp"
 #include "records/path_file.hpp"
 
-namespace animation {
+namespace crystal {
 
 // What the step picture shows besides the faces.
 struct StepPictureTexts {
@@ -24,18 +24,19 @@ struct StepPictureTexts {
 
 // Fills `layout` (emptied first, its storage kept) with the texts of the
 // step picture.
-void LayOutStepPicture(const StepPictureTexts& texts, crystal::PictureLayout& layout);
+void LayOutStepPicture(const StepPictureTexts& texts, PictureLayout& layout);
 
 // The projection of the picture.
 struct StepProjection {
   double shearX = 0;
   double shearY = 0;
   double scale = 0;  // cm per length unit of the path file, as typed
+  double eps = 0;    // faces within eps of edge-on are not drawn
 };
 
 // Clears the screen and draws the picture; graphics mode, background, text
 // colour and plot window are those set for the pass.
-void DrawStepPicture(platform::Screen& screen, const crystal::PictureFaces<double>& faces,
-                     const crystal::PictureLayout& layout, const StepProjection& projection);
+void DrawStepPicture(platform::Screen& screen, const PictureFaces<double>& faces,
+                     const PictureLayout& layout, const StepProjection& projection);
 
-}  // namespace animation
+}  // namespace crystal
