@@ -34,6 +34,7 @@
 #include "geometry/dirichlet_domain.hpp"
 #include "geometry/neighbours.hpp"
 #include "geometry/settings.hpp"
+#include "platform/file_system.hpp"
 #include "platform/text_file.hpp"
 
 // ---- allocation counter ----------------------------------------------------
@@ -160,7 +161,7 @@ std::vector<std::string> PassLines(const testing_support::LargeStructure& s) {
 // ---- the working directory --------------------------------------------------
 
 // A fresh working directory with the program's data directories and the
-// generator file of the structure; the current directory while it lives.
+// generator file of the structure, and the file system over it.
 class WorkingDirectory {
  public:
   explicit WorkingDirectory(const std::string& generatorFile) {
@@ -172,18 +173,18 @@ class WorkingDirectory {
     }
     fs::copy_file(fs::path(SOURCE_DIR) / "data/rggen" / generatorFile,
                   path_ / "rggen" / generatorFile);
-    inside_ = std::make_unique<testing_support::InDirectory>(path_);
+    files_ = std::make_unique<platform::DiskFiles>(path_.string());
   }
   ~WorkingDirectory() {
-    inside_.reset();
     std::error_code ec;
     fs::remove_all(path_, ec);
   }
   const fs::path& Path() const { return path_; }
+  platform::FileSystem& Files() const { return *files_; }
 
  private:
   fs::path path_;
-  std::unique_ptr<testing_support::InDirectory> inside_;
+  std::unique_ptr<platform::DiskFiles> files_;
 };
 
 std::string FileContent(const fs::path& path) {
@@ -224,7 +225,7 @@ struct PassSetUp {
   void Rehearse() {
     Screen screen;
     Keyboard keyboard(PassLines(structure), &screen);
-    atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+    atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, dir.Files()});
     StartRun(program.run);
     if (atoms::RunPass(program) != Flow::Next || !keyboard.AllRead()) {
       error = "the rehearsed pass did not run to its end";
@@ -239,7 +240,7 @@ struct PassSetUp {
     std::vector<std::string> lines = ProgramInput();
     Keyboard keyboard(lines);
     Screen screen;
-    atoms::AtomDomainAnalysis(atoms::ProgramIo{keyboard, screen});
+    atoms::AtomDomainAnalysis(atoms::ProgramIo{keyboard, screen, dir.Files()});
     programListing = FileContent(dir.Path() / "zetoprnt" / kFileName);
     std::ofstream input(InputPath(), std::ios::binary);
     for (const std::string& line : lines) input << line << '\n';
@@ -261,7 +262,8 @@ PassSetUp& SetUp() {
 
 // A program with its run values set, talking to the given keyboard and screen.
 std::unique_ptr<atoms::AtomProgram> ReadyProgram(Keyboard& keyboard, Screen& screen) {
-  auto program = std::make_unique<atoms::AtomProgram>(atoms::ProgramIo{keyboard, screen});
+  auto program = std::make_unique<atoms::AtomProgram>(
+      atoms::ProgramIo{keyboard, screen, SetUp().dir.Files()});
   StartRun(program->run);
   return program;
 }
@@ -342,7 +344,7 @@ void BM_ZetoProgramInProcess(benchmark::State& state) {
   Screen screen;
   for (auto _ : state) {
     keyboard.Rewind();
-    atoms::AtomDomainAnalysis(atoms::ProgramIo{keyboard, screen});
+    atoms::AtomDomainAnalysis(atoms::ProgramIo{keyboard, screen, s.dir.Files()});
   }
   if (FileContent(s.dir.Path() / "zetoprnt" / kFileName) != s.programListing) {
     state.SkipWithError("listing differs from the first run's");
@@ -369,6 +371,7 @@ void BM_ZetoBinary(benchmark::State& state) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, s.dir.Path().c_str());
     char* argv[] = {const_cast<char*>("zeto95"), nullptr};
     char* envp[] = {nullptr};
     pid_t pid = 0;
@@ -485,7 +488,7 @@ void BM_AtomLoopAllocations(benchmark::State& state) {
     records = double(sink.records) / nat;
     // A ListingFile record on its own.
     platform::TextFile file;
-    file.Open("zetoprnt\\", "RECORDS");
+    file.Open(s.dir.Files(), "zetoprnt\\", "RECORDS");
     const std::string record(60, 'x');
     file.WriteRecord(record);
     const int n = 1000;

@@ -27,6 +27,7 @@ namespace atoms {
 struct ProgramIo {
   textio::RecordSource& keyboard;
   textio::RecordSink& screen;
+  platform::FileSystem& files;           // the data directories
   platform::Screen* graphics = nullptr;  // the drawings; none when not set up
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "atoms/driver_pass.hpp"
+#include "platform/file_system.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -28,20 +29,14 @@ Flow OpenPass(atoms::AtomProgram& program) {
 
 class DriverPassTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    fs::current_path(dir_.Path());
-  }
-  void TearDown() override { fs::current_path(previous_); }
-
   WorkDir dir_;
-  fs::path previous_;
+  platform::DiskFiles files_{dir_.Path().string()};
 };
 
 TEST_F(DriverPassTest, APassReadsNameAndInputModeAndOpensItsFiles) {
   LineSource keyboard({"Quartz  extra", "0"});
   LineSink screen;
-  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, files_});
   program.pass.PUCKLIM = 1.0f;
   program.pass.ASKPUCK = false;
   ASSERT_EQ(OpenPass(program), Flow::Next);
@@ -60,7 +55,7 @@ TEST_F(DriverPassTest, InputModeIsKeyboardOnlyForZero) {
        std::vector<std::pair<std::string, bool>>{{"0", true}, {"1", false}, {"-3", false}}) {
     LineSource keyboard({"q", answer});
     LineSink screen;
-    atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+    atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, files_});
     ASSERT_EQ(OpenPass(program), Flow::Next);
     EXPECT_EQ(program.pass.KEYIN, keyboardMode) << answer;
   }
@@ -69,7 +64,7 @@ TEST_F(DriverPassTest, InputModeIsKeyboardOnlyForZero) {
 TEST_F(DriverPassTest, EndOfInputAtTheNameGoesToTheEndSection) {
   LineSource keyboard({});
   LineSink screen;
-  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, files_});
   EXPECT_EQ(atoms::RunPass(program), Flow::EndSection);
   EXPECT_FALSE(program.run.listing.IsOpen());
 }
@@ -78,7 +73,7 @@ TEST_F(DriverPassTest, ListingIsContinuedUnderTheSameNameAndReplacedUnderAnother
   dir_.WriteRecords("zetoprnt/other", {"old listing"});
   LineSource keyboard({"abc", "1", "ABC", "1", "other", "1"});
   LineSink screen;
-  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen});
+  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, files_});
 
   ASSERT_EQ(OpenPass(program), Flow::Next);
   program.run.listing.WriteRecord(" first pass");
