@@ -11,6 +11,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/signal_actions.hpp"
+
 namespace platform {
 
 namespace {
@@ -96,22 +98,13 @@ bool GuardAgainstSignals(const std::string& path) {
   if (pendingGuarded || path.size() >= sizeof pendingPath) return false;
   std::memcpy(pendingPath, path.c_str(), path.size() + 1);
   pendingGuarded = 1;
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    struct sigaction action {};
-    action.sa_handler = RemovePendingOnSignal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(kEndingSignals[i], &action, &previousActions[i]);
-    // A signal the program was started to ignore stays ignored.
-    if (previousActions[i].sa_handler == SIG_IGN)
-      ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
-  }
+  InstallSignalHandler(kEndingSignals, std::size(kEndingSignals), RemovePendingOnSignal,
+                       previousActions);
   return true;
 }
 
 void ReleaseSignalGuard() {
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
-  }
+  RestoreSignalActions(kEndingSignals, std::size(kEndingSignals), previousActions);
   pendingGuarded = 0;
 }
 
