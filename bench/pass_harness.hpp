@@ -21,6 +21,7 @@
 #include "../tests/support/test_support.hpp"
 #include "atoms/atom_program.hpp"
 #include "atoms/driver_pass.hpp"
+#include "platform/file_system.hpp"
 #include "platform/screen_recording.hpp"
 
 namespace pass_harness {
@@ -102,7 +103,7 @@ inline std::vector<std::string> PassLines(const testing_support::LargeStructure&
 // ---- the working directory --------------------------------------------------
 
 // A fresh working directory with the program's data directories and the
-// generator file of the structure; the current directory while it lives.
+// generator file of the structure, and the file system over it.
 class WorkingDirectory {
  public:
   explicit WorkingDirectory(const std::string& generatorFile) {
@@ -114,18 +115,18 @@ class WorkingDirectory {
     }
     fs::copy_file(fs::path(SOURCE_DIR) / "data/rggen" / generatorFile,
                   path_ / "rggen" / generatorFile);
-    inside_ = std::make_unique<testing_support::InDirectory>(path_);
+    files_ = std::make_unique<platform::DiskFiles>(path_.string());
   }
   ~WorkingDirectory() {
-    inside_.reset();
     std::error_code ec;
     fs::remove_all(path_, ec);
   }
   const fs::path& Path() const { return path_; }
+  platform::FileSystem& Files() const { return *files_; }
 
  private:
   fs::path path_;
-  std::unique_ptr<testing_support::InDirectory> inside_;
+  std::unique_ptr<platform::DiskFiles> files_;
 };
 
 inline std::string FileContent(const fs::path& path) {
@@ -166,7 +167,7 @@ struct PassSetUp {
   void Rehearse() {
     Screen screen;
     Keyboard keyboard(PassLines(structure), &screen);
-    atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, graphics});
+    atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, dir.Files(), graphics});
     StartRun(program.run);
     if (atoms::RunPass(program) != Flow::Next || !keyboard.AllRead()) {
       error = "the rehearsed pass did not run to its end";
@@ -181,7 +182,7 @@ struct PassSetUp {
     std::vector<std::string> lines = ProgramInput();
     Keyboard keyboard(lines);
     Screen screen;
-    atoms::AtomDomainAnalysis(atoms::ProgramIo{keyboard, screen, graphics});
+    atoms::AtomDomainAnalysis(atoms::ProgramIo{keyboard, screen, dir.Files(), graphics});
     programListing = FileContent(dir.Path() / "zetoprnt" / kFileName);
     std::ofstream input(InputPath(), std::ios::binary);
     for (const std::string& line : lines) input << line << '\n';
@@ -199,7 +200,8 @@ struct PassSetUp {
 
 // A program with its run values set, talking to the given keyboard and screen.
 inline std::unique_ptr<atoms::AtomProgram> ReadyProgram(Keyboard& keyboard, Screen& screen) {
-  auto program = std::make_unique<atoms::AtomProgram>(atoms::ProgramIo{keyboard, screen, graphics});
+  auto program = std::make_unique<atoms::AtomProgram>(
+      atoms::ProgramIo{keyboard, screen, SetUp().dir.Files(), graphics});
   StartRun(program->run);
   return program;
 }

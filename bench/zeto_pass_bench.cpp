@@ -34,6 +34,7 @@
 #include "geometry/neighbours.hpp"
 #include "geometry/settings.hpp"
 #include "platform/screen_recording.hpp"
+#include "platform/file_system.hpp"
 #include "platform/text_file.hpp"
 
 // ---- allocation counter ----------------------------------------------------
@@ -155,7 +156,7 @@ void BM_ZetoProgramInProcess(benchmark::State& state) {
   Screen screen;
   for (auto _ : state) {
     keyboard.Rewind();
-    atoms::AtomDomainAnalysis(atoms::ProgramIo{keyboard, screen, graphics});
+    atoms::AtomDomainAnalysis(atoms::ProgramIo{keyboard, screen, s.dir.Files(), graphics});
   }
   if (FileContent(s.dir.Path() / "zetoprnt" / kFileName) != s.programListing) {
     state.SkipWithError("listing differs from the first run's");
@@ -182,6 +183,7 @@ void BM_ZetoBinary(benchmark::State& state) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, s.dir.Path().c_str());
     char* argv[] = {const_cast<char*>("zeto95"), nullptr};
     char* envp[] = {nullptr};
     pid_t pid = 0;
@@ -298,7 +300,7 @@ void BM_AtomLoopAllocations(benchmark::State& state) {
     records = double(sink.records) / nat;
     // A ListingFile record on its own.
     platform::TextFile file;
-    file.Open("zetoprnt\\", "RECORDS");
+    file.Open(s.dir.Files(), "zetoprnt\\", "RECORDS");
     const std::string record(60, 'x');
     file.WriteRecord(record);
     const int n = 1000;

@@ -18,7 +18,9 @@ namespace {
 constexpr int kEndOfPathRow = 30;
 constexpr int kEndOfPathColumn = 2;
 
-void OpenPathFile(PassState& pass) { pass.pathFile.Open(paths::kPathDirectory, pass.FNAME); }
+void OpenPathFile(platform::FileSystem& files, PassState& pass) {
+  pass.pathFile.Open(files, paths::kPathDirectory, pass.FNAME);
+}
 
 void ShowTitle(textio::RecordSink& screen, const std::string& title) {
   textio::WriteEmptyRecords(screen, 1);
@@ -41,7 +43,7 @@ void ReadHeaderAgain(PassState& pass) {
 
 // The reopening of the path file of the pass before.
 Flow ReopenPathFile(AnimationProgram& program) {
-  OpenPathFile(program.pass);
+  OpenPathFile(program.io.files, program.pass);
   return Flow::Next;
 }
 
@@ -132,7 +134,7 @@ Flow AskFileName(AnimationProgram& program) {
                        Handling::EndOfInput) == ReadStatus::EndOfInput) {
     return Flow::EndSection;
   }
-  OpenPathFile(program.pass);
+  OpenPathFile(program.io.files, program.pass);
   return Flow::Next;
 }
 
@@ -147,6 +149,7 @@ Flow ReadHeader(AnimationProgram& program) {
   const crystal::SpaceGroupIo groupIo{.nameSource = crystal::GroupNameSource::PathFileRecord,
                                       .names = pass.pathFile,
                                       .screen = screen,
+                                      .files = program.io.files,
                                       .echo = nullptr,
                                       .listing = nullptr};
   if (crystal::ReadSpaceGroup(groupIo, crystal::kAnimationProgram, program.run.group) ==

@@ -13,6 +13,7 @@
 #include "geometry/constants.hpp"
 #include "geometry/symmetry.hpp"
 #include "geometry/vec.hpp"
+#include "platform/clock.hpp"
 #include "platform/screen.hpp"
 #include "platform/text_file.hpp"
 #include "records/path_file.hpp"
@@ -25,7 +26,8 @@ struct AnimationIo {
   textio::RecordSource& keyboard;
   textio::RecordSink& screen;
   platform::Screen& graphics;
-  TimeOfDay& clock;
+  platform::TimeOfDay& clock;
+  platform::FileSystem& files;  // the data directories
 };
 
 // The guaranteed delay at start, in hundredths of a second.

@@ -38,7 +38,7 @@ struct StepIo {
   textio::RecordSource& keyboard;
   textio::RecordSink& screen;  // the console: stop messages and the neighbour warning
   platform::Screen& graphics;
-  TimeOfDay& clock;
+  platform::TimeOfDay& clock;
 };
 
 // The values of the pass that every step uses.

@@ -1,18 +1,14 @@
 #include "animation/guaranteed_delay.hpp"
 
-#include "platform/clock.hpp"
-
 namespace animation {
-
-std::int32_t SystemTimeOfDay::Reading() { return platform::ClockReading(platform::ReadClock()); }
 
 std::int32_t HundredthsBetween(std::int32_t earlier, std::int32_t later) {
   std::int32_t difference = later - earlier;
-  if (difference < 0) difference += kHundredthsPerDay;
+  if (difference < 0) difference += platform::kHundredthsPerDay;
   return difference;
 }
 
-void WaitOutDelay(TimeOfDay& clock, std::int32_t t0, std::int32_t delay) {
+void WaitOutDelay(platform::TimeOfDay& clock, std::int32_t t0, std::int32_t delay) {
   std::int64_t elapsed = 0;
   std::int32_t previous = t0;
   do {

@@ -29,6 +29,7 @@ namespace atoms {
 struct ProgramIo {
   textio::RecordSource& keyboard;
   textio::RecordSink& screen;
+  platform::FileSystem& files;  // the data directories
   platform::Screen& graphics;
 };
 

@@ -39,14 +39,14 @@ Flow AskFileName(AtomProgram& program) {
 }
 
 Flow OpenListingFile(AtomProgram& program) {
-  crystal::OpenListingFile(program.run.listing, program.run.listingName,
+  crystal::OpenListingFile(program.io.files, program.run.listing, program.run.listingName,
                            crystal::kAtomListingDirectory, program.pass.FNAME);
   return Flow::Next;
 }
 
 Flow AskInputMode(AtomProgram& program) {
-  crystal::AskInputMode(program.io.keyboard, program.io.screen, program.pass.FNAME,
-                        program.pass.KEYIN, program.pass.crystalFile);
+  crystal::AskInputMode(program.io.keyboard, program.io.screen, program.io.files,
+                        program.pass.FNAME, program.pass.KEYIN, program.pass.crystalFile);
   return Flow::Next;
 }
 

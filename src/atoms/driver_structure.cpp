@@ -19,7 +19,8 @@ namespace {
 
 StructureInputIo StructureIo(AtomProgram& program) {
   return {program.io.keyboard,     program.io.screen,     program.run.listing,
-          program.pass.crystalFile, program.pass.voidFile, program.pass.KEYIN};
+          program.pass.crystalFile, program.pass.voidFile, program.pass.KEYIN,
+          program.io.files};
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ Flow ReadLatticeStep(AtomProgram& program) {
 }
 
 Flow ReadAtomsStep(AtomProgram& program) {
-  program.pass.voidFile.Open(crystal::kVoidDirectory, program.pass.FNAME);
+  program.pass.voidFile.Open(program.io.files, crystal::kVoidDirectory, program.pass.FNAME);
   StructureTables& t = program.tables;
   const AtomInputStop stop = ReadAtomRecords(StructureIo(program), t.group, t.metric, t.unit, t.cell);
   if (stop.kind == crystal::StopKind::None) return Flow::Next;

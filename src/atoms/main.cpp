@@ -3,11 +3,13 @@
 #include "atoms/atom_program.hpp"
 #include "platform/console.hpp"
 #include "platform/console_program.hpp"
+#include "platform/file_system.hpp"
 #include "platform/screen.hpp"
 
 int main() {
   return platform::RunDrawingProgram(
       "zeto95", [](platform::Console& console, platform::Screen& graphics) {
-        atoms::AtomDomainAnalysis(atoms::ProgramIo{console, console, graphics});
+        platform::DiskFiles files;
+        atoms::AtomDomainAnalysis(atoms::ProgramIo{console, console, files, graphics});
       });
 }

@@ -19,23 +19,25 @@ Flow AskFileName(textio::RecordSource& keyboard, textio::RecordSink& screen, std
   return status == ReadStatus::EndOfInput ? Flow::EndSection : Flow::Next;
 }
 
-void OpenListingFile(platform::TextFile& listing, std::string& listingName,
-                     std::string_view directory, std::string_view name) {
+void OpenListingFile(platform::FileSystem& files, platform::TextFile& listing,
+                     std::string& listingName, std::string_view directory,
+                     std::string_view name) {
   if (listing.IsOpen() && platform::SameFileName(listingName, name)) return;
   listing.Close();
-  listing.Open(directory, name);
+  listing.Open(files, directory, name);
   listingName = name;
 }
 
-void AskInputMode(textio::RecordSource& keyboard, textio::RecordSink& screen, std::string_view name,
-                  bool& keyboardInput, platform::TextFile& crystalFile) {
+void AskInputMode(textio::RecordSource& keyboard, textio::RecordSink& screen,
+                  platform::FileSystem& files, std::string_view name, bool& keyboardInput,
+                  platform::TextFile& crystalFile) {
   textio::WriteEmptyRecords(screen, 1);
   screen.WriteRecord(" Input from keyboard (0)");
   screen.WriteRecord("    or from file     (1) ?");
   std::int32_t answer = 0;
   textio::ReadFreeFormat(keyboard, {&answer}, Handling::None);
   keyboardInput = answer == 0;
-  crystalFile.Open(kCrystalDirectory, name);
+  crystalFile.Open(files, kCrystalDirectory, name);
 }
 
 }  // namespace crystal

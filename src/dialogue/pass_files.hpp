@@ -19,13 +19,15 @@ Flow AskFileName(textio::RecordSource& keyboard, textio::RecordSink& screen, std
 // `listing` is still open under the same name (letter case ignored), else the
 // open one is closed and this one opened; `listingName` keeps the name it was
 // opened under, as typed.
-void OpenListingFile(platform::TextFile& listing, std::string& listingName,
-                     std::string_view directory, std::string_view name);
+void OpenListingFile(platform::FileSystem& files, platform::TextFile& listing,
+                     std::string& listingName, std::string_view directory,
+                     std::string_view name);
 
 // " Input from keyboard (0) or from file (1) ?": `keyboardInput` true for 0,
 // false for any other number; then the CrystalFile "zetodata\" + `name` is
 // opened.
-void AskInputMode(textio::RecordSource& keyboard, textio::RecordSink& screen, std::string_view name,
-                  bool& keyboardInput, platform::TextFile& crystalFile);
+void AskInputMode(textio::RecordSource& keyboard, textio::RecordSink& screen,
+                  platform::FileSystem& files, std::string_view name, bool& keyboardInput,
+                  platform::TextFile& crystalFile);
 
 }  // namespace crystal

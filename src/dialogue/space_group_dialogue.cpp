@@ -128,7 +128,7 @@ SpaceGroupResult ReadSpaceGroup(const SpaceGroupIo& io, const Settings<Real>& se
   for (;;) {
     if (!ObtainGeneratorFileName(io, name)) return SpaceGroupResult::EndOfInput;
     platform::TextFile file;
-    file.Open(kGeneratorDirectory, name);
+    file.Open(io.files, kGeneratorDirectory, name);
     const GeneratorFileResult result =
         BuildFromGeneratorFile(file, settings.epsTra, block, io.screen, io.listing, echo);
     file.Close();

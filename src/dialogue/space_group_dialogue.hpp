@@ -6,6 +6,7 @@
 // starts again with the next name until a group is built.
 #include "geometry/settings.hpp"
 #include "geometry/symmetry.hpp"
+#include "platform/file_system.hpp"
 #include "textio/record_stream.hpp"
 
 namespace crystal {
@@ -54,6 +55,7 @@ struct SpaceGroupIo {
   GroupNameSource nameSource;
   textio::RecordSource& names;  // keyboard, crystal file or path file
   textio::RecordSink& screen;
+  platform::FileSystem& files;            // where "rggen\" is
   textio::RecordSink* echo = nullptr;     // the crystal file in keyboard mode
   textio::RecordSink* listing = nullptr;  // none in the path animation
 };

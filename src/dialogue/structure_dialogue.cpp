@@ -79,6 +79,7 @@ Flow ReadStructureSpaceGroup(const StructureInputIo& io, const StructureInputVar
       io.keyin ? GroupNameSource::KeyboardPrompt : GroupNameSource::CrystalFileRecord,
       io.keyin ? static_cast<textio::RecordSource&>(io.keyboard) : io.crystalFile,
       io.screen,
+      io.files,
       io.keyin ? &io.crystalFile : nullptr,
       &io.listing,
   };

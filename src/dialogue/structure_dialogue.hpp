@@ -30,6 +30,7 @@ struct StructureInputIo {
   platform::TextFile& crystalFile;  // written in keyboard mode, read in file mode
   platform::TextFile& voidFile;     // receives the voids (cations) of the atom lines
   bool keyin;                       // keyboard mode
+  platform::FileSystem& files;      // where the generator files are read
 };
 
 // What the structure input of the atom program and of the void program

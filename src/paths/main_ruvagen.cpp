@@ -6,6 +6,7 @@
 #include "paths/path_generator.hpp"
 #include "platform/console.hpp"
 #include "platform/console_program.hpp"
+#include "platform/file_system.hpp"
 
 #ifndef RUVAGEN_EXAMPLE
 #error "RUVAGEN_EXAMPLE (1 to 5) selects the example of this program"
@@ -16,6 +17,7 @@ static_assert(RUVAGEN_EXAMPLE >= 1 && RUVAGEN_EXAMPLE <= paths::kExampleCount,
 int main() {
   const std::string program = "ruvagen" + std::to_string(RUVAGEN_EXAMPLE);
   return platform::RunConsoleProgram(program, [](platform::Console& console) {
-    paths::PathGenerator(paths::PathExamples()[RUVAGEN_EXAMPLE - 1], {console, console});
+    platform::DiskFiles files;
+    paths::PathGenerator(paths::PathExamples()[RUVAGEN_EXAMPLE - 1], {console, console, files});
   });
 }

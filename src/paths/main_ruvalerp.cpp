@@ -2,9 +2,11 @@
 #include "paths/path_interpolator.hpp"
 #include "platform/console.hpp"
 #include "platform/console_program.hpp"
+#include "platform/file_system.hpp"
 
 int main() {
   return platform::RunConsoleProgram("ruvalerp", [](platform::Console& console) {
-    paths::PathInterpolator({console, console});
+    platform::DiskFiles files;
+    paths::PathInterpolator({console, console, files});
   });
 }

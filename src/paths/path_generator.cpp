@@ -45,7 +45,7 @@ void ShowBanner(ProgramIo io, const PathExample& example) {
 void OpenPathFile(ProgramIo io, platform::TextFile& file) {
   io.screen.WriteRecord("");
   io.screen.WriteRecord(" File name ?");
-  file.Open(kPathDirectory, ReadTextAnswer(io, kNameLength));
+  file.Open(io.files, kPathDirectory, ReadTextAnswer(io, kNameLength));
 }
 
 std::string AskTitle(ProgramIo io) {
@@ -132,8 +132,11 @@ void PathGenerator(const PathExample& example, ProgramIo io) {
     ShowRefusal(io, example, *refusal);
     range = AskPathRange(io, example);
   }
-  WriteHeader(file, header);
-  WritePath(file, example, range);
+  // The file named keeps its old content until the new one is complete.
+  platform::ReplacingTextFile replacement(io.files, file.Path());
+  WriteHeader(replacement, header);
+  WritePath(replacement, example, range);
+  replacement.Commit();
   file.Close();
 }
 

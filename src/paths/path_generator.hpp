@@ -8,6 +8,9 @@
 // outside the domain of the example's formula, or 0 steps) is refused before
 // anything is written, and the start value, end value and number of steps are
 // asked again; the header records are held back until the path is sound.
+// The file is written whole beside the file it replaces and takes its place
+// only when complete, so a run that stops while writing leaves the old file
+// as it was.
 #include <cstdint>
 #include <optional>
 

@@ -114,7 +114,7 @@ void ShowBanner(ProgramIo io) {
 void OpenNamedFile(ProgramIo io, std::string_view prompt, platform::TextFile& file) {
   io.screen.WriteRecord("");
   io.screen.WriteRecord(prompt);
-  file.Open(kPathDirectory, ReadTextAnswer(io, kNameLength));
+  file.Open(io.files, kPathDirectory, ReadTextAnswer(io, kNameLength));
 }
 
 // The title is shown and replaced by the new one; the group name and the
@@ -227,8 +227,12 @@ void PathInterpolator(ProgramIo io) {
   const std::int32_t IWAY = AskWayBack(io);
   ReadInputPath(input, *path);
   if (path->cutAtLastCaption) ShowCaptionLimit(io);
-  WriteHeader(output, header);
-  WriteRefinedPath(output, *path, NINTV, IWAY);
+  // The output file (the input itself, when so named) keeps its old content
+  // until the new one is complete.
+  platform::ReplacingTextFile replacement(io.files, output.Path());
+  WriteHeader(replacement, header);
+  WriteRefinedPath(replacement, *path, NINTV, IWAY);
+  replacement.Commit();
   input.Close();
   output.Close();
 }

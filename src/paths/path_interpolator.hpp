@@ -7,7 +7,9 @@
 //
 // The input is read completely (up to its 1000th structure) before the first
 // record of the output is written, so the output may replace the input file
-// itself, and a faulty input leaves the output file as it was. Reading stops
+// itself, and a faulty input leaves the output file as it was. The output is
+// written whole beside its file and takes its place only when complete, so a
+// run that stops while writing leaves the old file as it was. Reading stops
 // at the 50th key structure, which the caption table holds last; the path
 // then ends there, and the screen says so.
 #include <array>

@@ -1,6 +1,7 @@
 #pragma once
 // The console a path program talks to: keyboard records in, screen records
 // out (the first character of every screen record is carriage control).
+#include "platform/file_system.hpp"
 #include "textio/record_stream.hpp"
 
 namespace paths {
@@ -8,6 +9,7 @@ namespace paths {
 struct ProgramIo {
   textio::RecordSource& keyboard;
   textio::RecordSink& screen;
+  platform::FileSystem& files;  // where the PathFiles are
 };
 
 }  // namespace paths

@@ -17,4 +17,6 @@ ClockTime ReadClock() {
   return ClockTime{local.tm_hour, local.tm_min, second, static_cast<int>(now.tv_usec / 10000)};
 }
 
+std::int32_t SystemTimeOfDay::Reading() { return ClockReading(ReadClock()); }
+
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/signal_actions.hpp"
 #include "textio/failure.hpp"
 
 namespace platform {
@@ -189,23 +190,13 @@ TerminalGuard::TerminalGuard() {
   }
   if (::tcsetattr(STDIN_FILENO, TCSANOW, &changed) != 0) return;
   settingsChanged = 1;
-  for (std::size_t i = 0; i < std::size(kGuardedSignals); ++i) {
-    struct sigaction action {};
-    action.sa_handler = RestoreOnSignal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(kGuardedSignals[i], &action, &savedActions[i]);
-    // A signal the program was started to ignore stays ignored.
-    if (savedActions[i].sa_handler == SIG_IGN)
-      ::sigaction(kGuardedSignals[i], &savedActions[i], nullptr);
-  }
+  InstallSignalHandler(kGuardedSignals, std::size(kGuardedSignals), RestoreOnSignal, savedActions);
 }
 
 TerminalGuard::~TerminalGuard() {
   if (!settingsChanged) return;
   RestoreSettings();
-  for (std::size_t i = 0; i < std::size(kGuardedSignals); ++i) {
-    ::sigaction(kGuardedSignals[i], &savedActions[i], nullptr);
-  }
+  RestoreSignalActions(kGuardedSignals, std::size(kGuardedSignals), savedActions);
 }
 
 }  // namespace platform

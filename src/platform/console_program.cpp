@@ -45,7 +45,7 @@ int RunDrawingProgram(std::string_view programName,
                       const std::function<void(Console&, Screen&)>& body) {
   return RunConsoleProgram(programName, [&body](Console& console) {
     // A screen that goes while unwinding leaves graphics mode on its way.
-    const std::unique_ptr<Screen> screen = MakeScreen(console);
+    const std::unique_ptr<Screen> screen = MakeScreen(console, ".");
     body(console, *screen);
     // The open line is ended before the screen goes (its going may tell a
     // picture file on standard error); the ending after the body then finds

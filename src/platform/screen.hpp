@@ -7,6 +7,7 @@
 // SetWindow maps a real window (y upward) onto the whole screen; lines that
 // leave the screen are clipped. Drawing and text calls outside graphics mode
 // are ignored; what the operations would return is never needed.
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -58,11 +59,11 @@ class Screen {
 };
 
 // The screen for a program run: a window when a display is reachable (DISPLAY
-// set and the display opens), otherwise picture files in plots/ below the
-// current directory. It hooks into the console so that a picture is finished
+// set and the display opens), otherwise picture files in plots/ below
+// `pictureBase` (the current directory in a program run). It hooks into the console so that a picture is finished
 // (painted or written) before the program waits for input, and so that the
 // window is repainted while the console waits. The console must outlive the
 // screen; the screen unhooks itself when it goes.
-std::unique_ptr<Screen> MakeScreen(Console& console);
+std::unique_ptr<Screen> MakeScreen(Console& console, const std::filesystem::path& pictureBase);
 
 }  // namespace platform

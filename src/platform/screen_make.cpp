@@ -57,14 +57,14 @@ std::unique_ptr<WindowScreen> OpenWindowScreen() {
 
 }  // namespace
 
-std::unique_ptr<Screen> MakeScreen(Console& console) {
+std::unique_ptr<Screen> MakeScreen(Console& console, const std::filesystem::path& pictureBase) {
   if (std::unique_ptr<WindowScreen> window = OpenWindowScreen()) {
     WindowScreen* w = window.get();
     console.SetBeforeRead([w] { w->FinishPicture(); });
     console.SetWaitSource(w->ConnectionFd(), [w] { w->HandleEvents(); });
     return std::make_unique<ConsoleHookedScreen>(std::move(window), console);
   }
-  auto pictures = std::make_unique<PictureFileScreen>(".", std::cerr);
+  auto pictures = std::make_unique<PictureFileScreen>(pictureBase, std::cerr);
   PictureFileScreen* p = pictures.get();
   console.SetBeforeRead([p] { p->FinishPicture(); });
   return std::make_unique<ConsoleHookedScreen>(std::move(pictures), console);

@@ -1,13 +1,5 @@
 #include "platform/text_file.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "textio/failure.hpp"
 
 namespace platform {
@@ -37,28 +29,17 @@ bool IsPlainFileName(std::string_view name) {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // The entry of `directory` that equals `name` ignoring letter case: the exact
 // name when it is there, else the first such entry in byte order (so the
 // choice does not depend on the order of the directory listing).
-std::string FindIgnoringCase(const std::string& directory, const std::string& name) {
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return name;
+std::string FindIgnoringCase(FileSystem& files, const std::string& directory,
+                             const std::string& name) {
   std::string found;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view candidate(entry->d_name);
+  for (const std::string& candidate : files.Names(directory)) {
     if (!EqualIgnoringCase(candidate, name)) continue;
-    if (candidate == name) {
-      found = name;
-      break;
-    }
+    if (candidate == name) return name;
     if (found.empty() || candidate < found) found = candidate;
   }
-  ::closedir(dir);
   return found.empty() ? name : found;
 }
 
@@ -66,18 +47,16 @@ std::string FindIgnoringCase(const std::string& directory, const std::string& na
   throw textio::Failure("cannot open file " + path + ": " + reason);
 }
 
-std::string SystemReason() { return std::strerror(errno); }
+[[noreturn]] void FailToWrite(const std::string& path, const std::string& reason) {
+  throw textio::Failure("cannot write file " + path + ": " + reason);
+}
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+// A record as it stands in a file: ended with CR LF.
+std::string RecordLine(std::string_view record) {
+  std::string line;
+  line.reserve(record.size() + 2);
+  line.append(record).append("\r\n");
+  return line;
 }
 
 }  // namespace
@@ -91,34 +70,28 @@ bool SameFileName(std::string_view a, std::string_view b) {
   return EqualIgnoringCase(TrimmedName(a), TrimmedName(b));
 }
 
-std::string ResolveFilePath(std::string_view prefix, std::string_view name) {
+std::string ResolveFilePath(FileSystem& files, std::string_view prefix, std::string_view name) {
   const std::string directory = DirectoryOf(prefix);
   const std::string plain(TrimmedName(name));
   if (plain.empty()) FailToOpen(directory + "/", "no file name given");
   if (!IsPlainFileName(plain)) {
     FailToOpen(directory + "/" + plain, "\"" + plain + "\" is not a plain file name");
   }
-  if (!IsDirectory(directory)) {
+  if (!files.IsDirectory(directory)) {
     FailToOpen(directory + "/" + plain, "there is no directory " + directory + "/");
   }
-  return directory + "/" + FindIgnoringCase(directory, plain);
+  return directory + "/" + FindIgnoringCase(files, directory, plain);
 }
 
-TextFile::~TextFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+TextFile::~TextFile() = default;
 
-void TextFile::Open(std::string_view prefix, std::string_view name) {
+void TextFile::Open(FileSystem& files, std::string_view prefix, std::string_view name) {
   Close();
-  const std::string path = ResolveFilePath(prefix, name);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) FailToOpen(path, SystemReason());
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    FailToOpen(path, "not a regular file");
-  }
-  fd_ = fd;
+  const std::string path = ResolveFilePath(files, prefix, name);
+  std::string reason;
+  std::unique_ptr<OpenFile> file = files.Open(path, reason);
+  if (!file) FailToOpen(path, reason);
+  file_ = std::move(file);
   path_ = path;
   open_ = true;
   written_ = false;
@@ -129,17 +102,10 @@ void TextFile::Open(std::string_view prefix, std::string_view name) {
 void TextFile::LoadRecords() {
   records_.clear();
   std::string content;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const std::string reason = SystemReason();
-      Close();
-      throw textio::Failure("cannot read file " + path_ + ": " + reason);
-    }
-    content.append(chunk, static_cast<std::size_t>(n));
+  std::string reason;
+  if (!file_->ReadAll(content, reason)) {
+    Close();
+    throw textio::Failure("cannot read file " + path_ + ": " + reason);
   }
   std::size_t start = 0;
   while (start < content.size()) {
@@ -155,8 +121,7 @@ void TextFile::LoadRecords() {
 }
 
 void TextFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_.reset();
   open_ = false;
   written_ = false;
   records_.clear();
@@ -173,22 +138,41 @@ bool TextFile::ReadRecord(std::string& record) {
 
 void TextFile::WriteRecord(std::string_view record) {
   if (!open_) throw textio::Failure("cannot write a record: no file is open");
+  std::string reason;
   if (!written_) {
     // The first record written replaces what the file held.
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0) {
-      throw textio::Failure("cannot write file " + path_ + ": " + SystemReason());
-    }
+    if (!file_->Truncate(reason)) platform::FailToWrite(path_, reason);
     records_.clear();
     written_ = true;
   }
-  std::string line;
-  line.reserve(record.size() + 2);
-  line.append(record).append("\r\n");
-  if (!WriteAll(fd_, line)) {
-    throw textio::Failure("cannot write file " + path_ + ": " + SystemReason());
-  }
+  if (!file_->Append(RecordLine(record), reason)) platform::FailToWrite(path_, reason);
   records_.emplace_back(record);
   readPos_ = records_.size();
+}
+
+void ReplacingTextFile::Start() {
+  std::string reason;
+  replacement_ = files_.Replace(path_, reason);
+  if (!replacement_) platform::FailToWrite(path_, reason);
+}
+
+void ReplacingTextFile::FailToWrite(const std::string& reason) {
+  // The partial file goes at once, not only when this object goes.
+  replacement_.reset();
+  platform::FailToWrite(path_, reason);
+}
+
+void ReplacingTextFile::WriteRecord(std::string_view record) {
+  if (!replacement_) Start();
+  std::string reason;
+  if (!replacement_->Append(RecordLine(record), reason)) FailToWrite(reason);
+}
+
+void ReplacingTextFile::Commit() {
+  if (!replacement_) Start();
+  std::string reason;
+  if (!replacement_->Commit(reason)) FailToWrite(reason);
+  replacement_.reset();
 }
 
 }  // namespace platform

@@ -12,11 +12,16 @@
 // The records are loaded at opening and kept in memory; every record written
 // goes to the file at once and to the records in memory, so a read after
 // Rewind sees what was written.
+//
+// The files come from a FileSystem (file_system.hpp): the real one below the
+// current directory, or one in memory.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.hpp"
 #include "textio/record_stream.hpp"
 
 namespace platform {
@@ -31,7 +36,7 @@ class TextFile : public textio::RecordSource, public textio::RecordSink {
   // Closes the file that is open, then opens this one. Throws textio::Failure
   // (naming the path) when the name is not a plain file name or the file
   // cannot be opened or created.
-  void Open(std::string_view prefix, std::string_view name);
+  void Open(FileSystem& files, std::string_view prefix, std::string_view name);
   // Closing a file that is not open does nothing.
   void Close();
   bool IsOpen() const { return open_; }
@@ -53,14 +58,40 @@ class TextFile : public textio::RecordSource, public textio::RecordSink {
   std::string path_;
   std::vector<std::string> records_;
   std::size_t readPos_ = 0;
-  int fd_ = -1;
+  std::unique_ptr<OpenFile> file_;
 };
 
-// The path that `prefix` + `name` names below the current directory, after
-// the case-insensitive search for an existing file ("zetodata/ABC").
+// A file written whole, for a file that must not be lost when a run stops
+// while it is written: the records go to a new file beside it, which takes
+// its place at Commit. Until then the file keeps its old content; when the
+// object goes uncommitted (a failure, end of input) the new file is removed.
+class ReplacingTextFile : public textio::RecordSink {
+ public:
+  // `path` as TextFile::Path gives it ("ruvadata/ABC"). Nothing is created
+  // before the first record.
+  ReplacingTextFile(FileSystem& files, std::string path)
+      : files_(files), path_(std::move(path)) {}
+  // Throws textio::Failure (naming the path) when the record cannot be written.
+  void WriteRecord(std::string_view record) override;
+  // Puts the records written in place of the file (an empty file when none
+  // was written). Throws textio::Failure when that cannot be done; the file
+  // then keeps its old content.
+  void Commit();
+
+ private:
+  void Start();
+  [[noreturn]] void FailToWrite(const std::string& reason);
+
+  FileSystem& files_;
+  std::string path_;
+  std::unique_ptr<FileReplacement> replacement_;
+};
+
+// The path that `prefix` + `name` names in `files`, after the
+// case-insensitive search for an existing file ("zetodata/ABC").
 // Throws textio::Failure for a name that is not a plain file name and for a
 // directory that does not exist.
-std::string ResolveFilePath(std::string_view prefix, std::string_view name);
+std::string ResolveFilePath(FileSystem& files, std::string_view prefix, std::string_view name);
 
 // The name without its trailing blanks.
 std::string_view TrimmedName(std::string_view name);

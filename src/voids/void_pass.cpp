@@ -40,7 +40,8 @@ using PassStep = Flow (*)(VoidProgram&);
 
 crystal::StructureInputIo StructureIo(VoidProgram& program) {
   return {program.io.keyboard,      program.io.screen,     program.run.listing,
-          program.pass.crystalFile, program.pass.voidFile, program.pass.KEYIN};
+          program.pass.crystalFile, program.pass.voidFile, program.pass.KEYIN,
+          program.io.files};
 }
 
 // " Name of data files ?": end of input goes to the end section.
@@ -51,15 +52,15 @@ Flow AskFileName(VoidProgram& program) {
 // The ListingFile "kavoprnt\" + FNAME: continued when it is still open under
 // the same name, else the open one is closed and this one opened.
 Flow OpenListingFile(VoidProgram& program) {
-  crystal::OpenListingFile(program.run.listing, program.run.listingName,
+  crystal::OpenListingFile(program.io.files, program.run.listing, program.run.listingName,
                            crystal::kVoidListingDirectory, program.pass.FNAME);
   return Flow::Next;
 }
 
 // Keyboard (0) or file (any other number) input; opens the CrystalFile.
 Flow AskInputMode(VoidProgram& program) {
-  crystal::AskInputMode(program.io.keyboard, program.io.screen, program.pass.FNAME,
-                        program.pass.KEYIN, program.pass.crystalFile);
+  crystal::AskInputMode(program.io.keyboard, program.io.screen, program.io.files,
+                        program.pass.FNAME, program.pass.KEYIN, program.pass.crystalFile);
   return Flow::Next;
 }
 
@@ -83,7 +84,7 @@ Flow ReadAtomLinesStep(VoidProgram& program) {
   VoidTables& t = program.tables;
   const crystal::StructureInputIo io = StructureIo(program);
   crystal::StartAtomList(io, t.unit, t.cell);
-  program.pass.voidFile.Open(crystal::kVoidDirectory, program.pass.FNAME);
+  program.pass.voidFile.Open(program.io.files, crystal::kVoidDirectory, program.pass.FNAME);
   const crystal::AtomInputStop stop =
       crystal::ReadAtomLines(io, kStructureInput, t.group, t.metric, t.unit, t.cell);
   if (stop.kind == crystal::StopKind::None) return Flow::Next;

@@ -30,6 +30,7 @@ struct ProgramIo {
   textio::RecordSource& keyboard;
   textio::RecordSink& screen;
   platform::Screen& graphics;
+  platform::FileSystem& files;  // the data directories
 };
 
 // Set once, kept over all passes: the control parameters and the ListingFile.

@@ -2,6 +2,7 @@
 // the PathFile they write.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include "paths/path_examples.hpp"
 #include "paths/path_generator.hpp"
+#include "platform/file_system.hpp"
 #include "platform/text_file.hpp"
 #include "records/path_file.hpp"
 #include "test_support.hpp"
@@ -20,7 +22,6 @@ using testing_support::operator+;
 using testing_support::FileContent;
 using testing_support::kEnd;
 
-using testing_support::InDirectory;
 using testing_support::RunProgram;
 using testing_support::Typed;
 using testing_support::WorkDir;
@@ -190,12 +191,32 @@ TEST(Ruvagen, RefusedPathLeavesTheFileAsItWas) {
   EXPECT_NE(run.out.find("has no value for z =   6.250000E-02"), std::string::npos) << run.out;
 }
 
+// A run stopped while it writes (here by a file-size limit, which ends the
+// program with SIGXFSZ) leaves the file it replaces whole, and no partial
+// file beside it; so does a normal run and one that ends early.
+TEST(Ruvagen, AnInterruptedWriteLeavesTheOldFileWhole) {
+  WorkDir dir;
+  dir.WriteRecords("ruvadata/old", {"an earlier path"});
+  const std::string before = dir.ReadFile("ruvadata/old");
+  const auto run = RunProgram("ruvagen2", dir, Typed({"OLD", "long", "2", "3", "1000"}),
+                              {.fileSizeBytes = 4096});
+  EXPECT_EQ(run.exitStatus, 128 + SIGXFSZ) << run.err;
+  EXPECT_EQ(dir.ReadFile("ruvadata/old"), before);
+  EXPECT_EQ(testing_support::FileNames(dir.Path() / "ruvadata"), Lines{"old"});
+
+  // The same run without the limit replaces the file.
+  ASSERT_EQ(RunProgram("ruvagen2", dir, Typed({"OLD", "long", "2", "3", "1000"})).exitStatus, 0);
+  EXPECT_EQ(dir.ReadRecords("ruvadata/old").size(), 3u + 2001u + 3u);
+  EXPECT_EQ(testing_support::FileNames(dir.Path() / "ruvadata"), Lines{"old"});
+}
+
 TEST(Ruvagen, MalformedAnswerEndsTheProgram) {
   WorkDir dir;
   const auto run = RunProgram("ruvagen1", dir, Typed({"path", "", "2.5", "x"}));
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.err.find("malformed"), std::string::npos) << run.err;
   EXPECT_TRUE(dir.ReadRecords("ruvadata/path").empty());
+  EXPECT_EQ(testing_support::FileNames(dir.Path() / "ruvadata"), Lines{"path"});
 }
 
 // Every generator's file reads back through the PathFile reader, in double
@@ -220,9 +241,9 @@ TEST(Ruvagen, WrittenPathsReadBack) {
 
     const paths::PathExample& example = paths::PathExamples()[c.example - 1];
     const float DELTA = (c.range.PEND - c.range.PSTART) / static_cast<float>(c.range.NSTEP);
-    InDirectory in(dir.Path());
+    platform::DiskFiles files(dir.Path().string());
     platform::TextFile file;
-    file.Open(paths::kPathDirectory, "path");
+    file.Open(files, paths::kPathDirectory, "path");
     std::string text;
     std::int32_t mult = 0;
     paths::ReadTitleRecord(file, text, textio::Handling::None);

@@ -2,6 +2,7 @@
 // PathFile.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,20 @@ TEST(Ruvalerp, SameFileForInputAndOutput) {
             (Lines{Padded("new title"), "rg122   ", "           8"} + kRefined));
 }
 
+// A run stopped while it writes the refined path over its own input (here
+// by a file-size limit, which ends the program with SIGXFSZ) leaves the input
+// whole and no partial file beside it.
+TEST(Ruvalerp, AnInterruptedWriteOverTheInputLeavesItWhole) {
+  WorkDir dir;
+  dir.WriteRecords("ruvadata/path", kInputHeader + kInputPath);
+  const std::string before = dir.ReadFile("ruvadata/path");
+  const auto run = RunProgram("ruvalerp", dir, Typed({"path", "path", "new title", "1000", "0"}),
+                              {.fileSizeBytes = 4096});
+  EXPECT_EQ(run.exitStatus, 128 + SIGXFSZ) << run.err;
+  EXPECT_EQ(dir.ReadFile("ruvadata/path"), before);
+  EXPECT_EQ(testing_support::FileNames(dir.Path() / "ruvadata"), Lines{"path"});
+}
+
 TEST(Ruvalerp, MoreThanFiftyKeysEndThePathAtTheFiftieth) {
   Lines input = kInputHeader;
   for (int k = 1; k <= 52; ++k) input.insert(input.end(), {Rec(-1, k / 100.0f), "key"});
@@ -157,6 +172,7 @@ TEST(Ruvalerp, FaultyInputLeavesTheOutputAsItWas) {
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(dir.ReadRecords("ruvadata/out"), Lines{"earlier content"});
+    EXPECT_EQ(testing_support::FileNames(dir.Path() / "ruvadata"), (Lines{"in", "out"}));
   }
 }
 

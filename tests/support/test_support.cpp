@@ -1,6 +1,7 @@
 #include "test_support.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,7 +146,8 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-RunResult RunProgram(const std::string& name, const WorkDir& dir, std::string_view input) {
+RunResult RunProgram(const std::string& name, const WorkDir& dir, std::string_view input,
+                     const RunLimits& limits) {
   const std::string program = std::string(PROGRAM_DIR) + "/" + name;
   const fs::path inFile = dir.Path() / ".stdin";
   const fs::path outFile = dir.Path() / ".stdout";
@@ -161,6 +163,11 @@ RunResult RunProgram(const std::string& name, const WorkDir& dir, std::string_vi
     int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(126);
+    if (limits.fileSizeBytes != 0) {
+      const rlimit size{limits.fileSizeBytes, limits.fileSizeBytes};
+      const rlimit noCore{0, 0};
+      if (setrlimit(RLIMIT_FSIZE, &size) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) _exit(126);
+    }
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
@@ -209,6 +216,15 @@ Lines Shown(const Lines& records) {
 
 bool HasBlock(const Lines& lines, const Lines& block) {
   return std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end();
+}
+
+std::vector<std::string> FileNames(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string FileContent(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests: in-memory record streams and whole-program
 // runs in a fresh working directory.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -59,25 +60,6 @@ class WorkDir {
   std::filesystem::path path_;
 };
 
-// Makes `dir` the current directory while it lives (for code that opens the
-// data directories relative to it); the previous one is restored.
-class InDirectory {
- public:
-  explicit InDirectory(const std::filesystem::path& dir)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~InDirectory() {
-    std::error_code ec;
-    std::filesystem::current_path(previous_, ec);
-  }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
-
 struct RunResult {
   int exitStatus = -1;
   std::string out;
@@ -86,9 +68,18 @@ struct RunResult {
   std::vector<std::string> OutLines() const;
 };
 
+// Limits a program run is started under.
+struct RunLimits {
+  // The largest file the program may write (RLIMIT_FSIZE), in bytes; 0 for
+  // none. A write beyond it raises SIGXFSZ, as on a full quota.
+  std::uint64_t fileSizeBytes = 0;
+};
+
 // Runs the program `name` (from the build's program directory) in `dir` with
-// `input` on its standard input and no display.
-RunResult RunProgram(const std::string& name, const WorkDir& dir, std::string_view input);
+// `input` on its standard input and no display. A program ended by a signal
+// has the exit status 128 + the signal's number.
+RunResult RunProgram(const std::string& name, const WorkDir& dir, std::string_view input,
+                     const RunLimits& limits = {});
 
 // Joins lines with "\n" and a final "\n" (a typed session).
 std::string Typed(const std::vector<std::string>& lines);
@@ -107,6 +98,9 @@ Lines Shown(const Lines& records);
 
 // Whether `block` stands in `lines` as consecutive lines.
 bool HasBlock(const Lines& lines, const Lines& block);
+
+// The names of the entries of `directory`, in byte order.
+std::vector<std::string> FileNames(const std::filesystem::path& directory);
 
 // A file's bytes as they stand.
 std::string FileContent(const std::filesystem::path& path);

@@ -11,10 +11,10 @@
 
 namespace {
 
-using animation::kHundredthsPerDay;
+using platform::kHundredthsPerDay;
 
 // A clock that gives the readings of a script, then repeats the last one.
-class ScriptedClock : public animation::TimeOfDay {
+class ScriptedClock : public platform::TimeOfDay {
  public:
   explicit ScriptedClock(std::vector<std::int32_t> readings) : readings_(std::move(readings)) {}
   std::int32_t Reading() override {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/screen_recording.hpp"
+#include "platform/file_system.hpp"
 #include "records/path_file.hpp"
 #include "test_support.hpp"
 
@@ -20,7 +21,6 @@ namespace {
 using testing_support::operator+;
 
 using platform::ScreenCall;
-using testing_support::InDirectory;
 using testing_support::LineSink;
 using testing_support::WorkDir;
 using Lines = std::vector<std::string>;
@@ -47,7 +47,7 @@ class ScriptedKeyboard : public textio::RecordSource {
 
 // A clock that moves on by one hundredth at every reading and notes how many
 // screen calls had been made by then.
-class TickingClock : public animation::TimeOfDay {
+class TickingClock : public platform::TimeOfDay {
  public:
   explicit TickingClock(const platform::RecordingScreen& screen) : screen_(screen) {}
   std::int32_t Reading() override {
@@ -77,10 +77,7 @@ struct ProgramRun {
   explicit ProgramRun(Lines typed) : keyboard(std::move(typed)), clock(screen) {
     dir.WriteRecords("rggen/pg", kGroupP1);
   }
-  void Start() {
-    InDirectory in(dir.Path());
-    animation::PathAnimation({keyboard, console, screen, clock});
-  }
+  void Start() { animation::PathAnimation({keyboard, console, screen, clock, files}); }
   // The screen calls of every pass, each from its EnterGraphics on.
   std::vector<std::vector<ScreenCall>> Passes() const {
     std::vector<std::vector<ScreenCall>> passes;
@@ -92,6 +89,7 @@ struct ProgramRun {
   }
 
   WorkDir dir;
+  platform::DiskFiles files{dir.Path().string()};
   ScriptedKeyboard keyboard;
   LineSink console;
   platform::RecordingScreen screen;

@@ -48,7 +48,7 @@ crystal::SymmetryBlock<double> GroupWith208Images() {
 
 // A clock that moves on by `tick` at every reading and notes how many screen
 // calls had been made by then.
-class FakeClock : public animation::TimeOfDay {
+class FakeClock : public platform::TimeOfDay {
  public:
   FakeClock(const platform::RecordingScreen& screen, std::int32_t start, std::int32_t tick)
       : screen_(screen), now_(start), tick_(tick) {}

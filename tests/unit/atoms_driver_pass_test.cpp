@@ -6,6 +6,7 @@
 
 #include "atoms/driver_pass.hpp"
 #include "platform/screen_recording.hpp"
+#include "platform/file_system.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -29,21 +30,15 @@ Flow OpenPass(atoms::AtomProgram& program) {
 
 class DriverPassTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    fs::current_path(dir_.Path());
-  }
-  void TearDown() override { fs::current_path(previous_); }
-
   WorkDir dir_;
-  fs::path previous_;
+  platform::DiskFiles files_{dir_.Path().string()};
   platform::RecordingScreen graphics;
 };
 
 TEST_F(DriverPassTest, APassReadsNameAndInputModeAndOpensItsFiles) {
   LineSource keyboard({"Quartz  extra", "0"});
   LineSink screen;
-  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, graphics});
+  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, files_, graphics});
   program.pass.puckering.PUCKLIM = 1.0f;
   program.pass.puckering.ASKPUCK = false;
   ASSERT_EQ(OpenPass(program), Flow::Next);
@@ -62,7 +57,7 @@ TEST_F(DriverPassTest, InputModeIsKeyboardOnlyForZero) {
        std::vector<std::pair<std::string, bool>>{{"0", true}, {"1", false}, {"-3", false}}) {
     LineSource keyboard({"q", answer});
     LineSink screen;
-    atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, graphics});
+    atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, files_, graphics});
     ASSERT_EQ(OpenPass(program), Flow::Next);
     EXPECT_EQ(program.pass.KEYIN, keyboardMode) << answer;
   }
@@ -71,7 +66,7 @@ TEST_F(DriverPassTest, InputModeIsKeyboardOnlyForZero) {
 TEST_F(DriverPassTest, EndOfInputAtTheNameGoesToTheEndSection) {
   LineSource keyboard({});
   LineSink screen;
-  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, graphics});
+  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, files_, graphics});
   EXPECT_EQ(atoms::RunPass(program), Flow::EndSection);
   EXPECT_FALSE(program.run.listing.IsOpen());
 }
@@ -80,7 +75,7 @@ TEST_F(DriverPassTest, ListingIsContinuedUnderTheSameNameAndReplacedUnderAnother
   dir_.WriteRecords("zetoprnt/other", {"old listing"});
   LineSource keyboard({"abc", "1", "ABC", "1", "other", "1"});
   LineSink screen;
-  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, graphics});
+  atoms::AtomProgram program(atoms::ProgramIo{keyboard, screen, files_, graphics});
 
   ASSERT_EQ(OpenPass(program), Flow::Next);
   program.run.listing.WriteRecord(" first pass");

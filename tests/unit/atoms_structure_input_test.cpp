@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "atoms/structure_input.hpp"
+#include "platform/file_system.hpp"
 #include "test_support.hpp"
 #include "textio/failure.hpp"
 
@@ -64,9 +65,10 @@ class StructureInputTest : public ::testing::Test {
     PassResult r;
     Keyboard keyboard(std::move(typed));
     platform::TextFile crystalFile, voidFile;
-    crystalFile.Open("zetodata\\", "nacl");
-    voidFile.Open("zetovoid\\", "nacl");
-    const atoms::StructureInputIo io{keyboard, r.screen, r.listing, crystalFile, voidFile, keyin};
+    crystalFile.Open(files_, "zetodata\\", "nacl");
+    voidFile.Open(files_, "zetovoid\\", "nacl");
+    const atoms::StructureInputIo io{keyboard,  r.screen, r.listing, crystalFile,
+                                     voidFile, keyin,    files_};
     std::string title;
     crystal::SymmetryBlock<double> group;
     crystal::LatticeConstants<double> lattice;
@@ -84,7 +86,7 @@ class StructureInputTest : public ::testing::Test {
   std::vector<std::string> VoidFile() const { return dir_.ReadRecords("zetovoid/nacl"); }
 
   testing_support::WorkDir dir_;
-  testing_support::InDirectory inDir_{dir_.Path()};
+  platform::DiskFiles files_{dir_.Path().string()};
 };
 
 const std::string kTen(10, ' ');

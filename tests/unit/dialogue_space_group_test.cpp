@@ -8,6 +8,7 @@
 
 #include "dialogue/space_group_dialogue.hpp"
 #include "geometry/space_group.hpp"
+#include "platform/memory_files.hpp"
 #include "test_support.hpp"
 #include "textio/failure.hpp"
 
@@ -243,15 +244,19 @@ TEST(GeneratorFile, CentringListingHasFourVectorsToALine) {
   EXPECT_EQ(*(last - 1), "  .50  .50  .50");
 }
 
-// ReadSpaceGroup opens "rggen\" + name below the current directory.
+// ReadSpaceGroup opens "rggen\" + name in the file system it is given.
 class ReadSpaceGroupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_.WriteRecords("rggen/p1", GeneratorFile("P 1", "1", {}, {"P"}));
-    dir_.WriteRecords("rggen/bad", GeneratorFile("P 4", "4", {k4z}, {"P"}));
+    PutRecords("rggen/p1", GeneratorFile("P 1", "1", {}, {"P"}));
+    PutRecords("rggen/bad", GeneratorFile("P 4", "4", {k4z}, {"P"}));
   }
-  testing_support::WorkDir dir_;
-  testing_support::InDirectory inDir_{dir_.Path()};
+  void PutRecords(const std::string& path, const std::vector<std::string>& lines) {
+    std::string content;
+    for (const auto& line : lines) content += line + "\r\n";
+    files_.SetFile(path, content);
+  }
+  platform::MemoryFiles files_;
   SymmetryBlock<double> block_;
   LineSink screen_, listing_, echo_;
 };
@@ -263,7 +268,7 @@ int CountOf(const std::vector<std::string>& lines, const std::string& line) {
 TEST_F(ReadSpaceGroupTest, SameFailingNameTwiceThenEndOfInput) {
   LineSource keyboard({"bad", "bad"});
   const crystal::SpaceGroupIo io{crystal::GroupNameSource::KeyboardPrompt, keyboard, screen_,
-                                 &echo_, &listing_};
+                                 files_, &echo_, &listing_};
   EXPECT_EQ(crystal::ReadSpaceGroup(io, crystal::kAtomProgram, block_),
             crystal::SpaceGroupResult::EndOfInput);
   EXPECT_EQ(CountOf(screen_.lines, " n =  3 group elements instead of ns =  4"), 2);
@@ -274,7 +279,7 @@ TEST_F(ReadSpaceGroupTest, SameFailingNameTwiceThenEndOfInput) {
 TEST_F(ReadSpaceGroupTest, CrystalFileWithTwoNamesReadsBackToTheSecond) {
   LineSource keyboard({"bad", "p1"});
   const crystal::SpaceGroupIo typed{crystal::GroupNameSource::KeyboardPrompt, keyboard, screen_,
-                                    &echo_, &listing_};
+                                    files_, &echo_, &listing_};
   ASSERT_EQ(crystal::ReadSpaceGroup(typed, crystal::kAtomProgram, block_),
             crystal::SpaceGroupResult::Built);
   EXPECT_EQ(echo_.lines, (std::vector<std::string>{"bad     ", "p1      "}));
@@ -283,7 +288,7 @@ TEST_F(ReadSpaceGroupTest, CrystalFileWithTwoNamesReadsBackToTheSecond) {
   LineSink listing;
   SymmetryBlock<double> again;
   const crystal::SpaceGroupIo fromFile{crystal::GroupNameSource::CrystalFileRecord, crystalFile,
-                                       screen_, nullptr, &listing};
+                                       screen_, files_, nullptr, &listing};
   ASSERT_EQ(crystal::ReadSpaceGroup(fromFile, crystal::kAtomProgram, again),
             crystal::SpaceGroupResult::Built);
   EXPECT_EQ(again.sgsym, Symbol20("P 1"));
@@ -295,7 +300,8 @@ TEST_F(ReadSpaceGroupTest, CrystalFileWithTwoNamesReadsBackToTheSecond) {
 
 TEST_F(ReadSpaceGroupTest, PathFileNamesShowTheSymbolWithoutEmptyRecord) {
   LineSource pathFile({"p1"});
-  const crystal::SpaceGroupIo io{crystal::GroupNameSource::PathFileRecord, pathFile, screen_};
+  const crystal::SpaceGroupIo io{crystal::GroupNameSource::PathFileRecord, pathFile, screen_,
+                                 files_};
   ASSERT_EQ(crystal::ReadSpaceGroup(io, crystal::kAnimationProgram, block_),
             crystal::SpaceGroupResult::Built);
   EXPECT_EQ(screen_.lines, (std::vector<std::string>{" " + Symbol20("P 1")}));
@@ -306,13 +312,13 @@ TEST_F(ReadSpaceGroupTest, PathFileNamesShowTheSymbolWithoutEmptyRecord) {
 TEST_F(ReadSpaceGroupTest, UnhandledEndsOfInput) {
   LineSource emptyCrystalFile({});
   const crystal::SpaceGroupIo io{crystal::GroupNameSource::CrystalFileRecord, emptyCrystalFile,
-                                 screen_};
+                                 screen_, files_};
   EXPECT_THROW(crystal::ReadSpaceGroup(io, crystal::kAtomProgram, block_), textio::Failure);
 
   // A mistyped name creates an empty generator file: end of file at its symbol.
   LineSource keyboard({"nosuch"});
   const crystal::SpaceGroupIo typed{crystal::GroupNameSource::KeyboardPrompt, keyboard, screen_,
-                                    &echo_};
+                                    files_, &echo_};
   EXPECT_THROW(crystal::ReadSpaceGroup(typed, crystal::kAtomProgram, block_), textio::Failure);
 }
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "paths/path_generator.hpp"
+#include "platform/memory_files.hpp"
 #include "test_support.hpp"
+#include "textio/failure.hpp"
 
 namespace {
 
@@ -85,6 +87,27 @@ TEST(PathGenerator, PathsOutsideTheFormulaAreRefused) {
       EXPECT_EQ(refusal->parameter, c.parameter);
     }
   }
+}
+
+// The whole program on files in memory: a disk that fills part way through
+// the path leaves the earlier file as it was; with room the file is replaced.
+TEST(PathGenerator, AFileThatCannotBeWrittenWholeKeepsItsOldContent) {
+  const std::vector<std::string> typed = {"old", "new title", "2", "3", "100"};
+  platform::MemoryFiles files;
+  files.SetFile("ruvadata/old", "an earlier path\r\n");
+  testing_support::LineSource keyboard(typed);
+  testing_support::LineSink screen;
+  files.FailWritesAfter(1000);
+  EXPECT_THROW(paths::PathGenerator(Example(2), {keyboard, screen, files}), textio::Failure);
+  EXPECT_EQ(files.Content("ruvadata/old"), "an earlier path\r\n");
+  EXPECT_EQ(files.PendingReplacements(), 0);
+  EXPECT_EQ(files.Paths(), std::vector<std::string>{"ruvadata/old"});
+
+  files.FailWritesAfter(1'000'000);
+  testing_support::LineSource again(typed);
+  paths::PathGenerator(Example(2), {again, screen, files});
+  EXPECT_EQ(files.Content("ruvadata/old").rfind("new title", 0), 0u);
+  EXPECT_EQ(files.PendingReplacements(), 0);
 }
 
 }  // namespace

@@ -245,27 +245,24 @@ TEST(PictureFiles, AnUnwritablePlaceIsReportedAndTheDrawingGoesOn) {
   run.screen->LeaveGraphics();
 }
 
-// Runs in `dir` as the current directory with DISPLAY unset.
-class InDirectoryWithoutDisplay {
+// DISPLAY unset while it lives.
+class WithoutDisplay {
  public:
-  explicit InDirectoryWithoutDisplay(const fs::path& dir) : previous_(fs::current_path()) {
+  WithoutDisplay() {
     if (const char* display = std::getenv("DISPLAY")) display_ = display;
     unsetenv("DISPLAY");
-    fs::current_path(dir);
   }
-  ~InDirectoryWithoutDisplay() {
-    fs::current_path(previous_);
+  ~WithoutDisplay() {
     if (!display_.empty()) setenv("DISPLAY", display_.c_str(), 1);
   }
 
  private:
-  fs::path previous_;
   std::string display_;
 };
 
 TEST(MakeScreen, WithoutADisplayThePictureIsWrittenBeforeTheConsoleReads) {
   testing_support::WorkDir dir;
-  InDirectoryWithoutDisplay here(dir.Path());
+  WithoutDisplay noDisplay;
   int keyboard[2];
   ASSERT_EQ(pipe(keyboard), 0);
   ASSERT_EQ(write(keyboard[1], "\n", 1), 1);
@@ -273,7 +270,7 @@ TEST(MakeScreen, WithoutADisplayThePictureIsWrittenBeforeTheConsoleReads) {
   const int output = open("/dev/null", O_WRONLY);
   {
     platform::Console console(keyboard[0], output);
-    std::unique_ptr<Screen> screen = platform::MakeScreen(console);
+    std::unique_ptr<Screen> screen = platform::MakeScreen(console, dir.Path());
     screen->EnterGraphics();
     DrawScene(*screen);
     testing::internal::CaptureStderr();

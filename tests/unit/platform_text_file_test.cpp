@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/file_system.hpp"
+#include "platform/memory_files.hpp"
 #include "platform/text_file.hpp"
 #include "test_support.hpp"
 #include "textio/failure.hpp"
@@ -14,14 +18,51 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::WorkDir;
 
-// Runs each test inside a fresh working directory with the data directories.
-class TextFileTest : public ::testing::Test {
+enum class Backend { Disk, Memory };
+
+// Every test runs on both file systems: the real one in a fresh directory
+// with the data directories, and the one in memory. The naming rules and
+// the records are the same on both.
+class TextFileTest : public ::testing::TestWithParam<Backend> {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    fs::current_path(dir_.Path());
+  platform::FileSystem& Files() {
+    if (GetParam() == Backend::Disk) return disk_;
+    return memory_;
   }
-  void TearDown() override { fs::current_path(previous_); }
+  void Put(const std::string& path, const std::string& content) {
+    if (GetParam() == Backend::Disk) {
+      dir_.WriteFile(path, content);
+    } else {
+      memory_.SetFile(path, content);
+    }
+  }
+  void PutRecords(const std::string& path, const std::vector<std::string>& lines) {
+    std::string content;
+    for (const auto& line : lines) content += line + "\r\n";
+    Put(path, content);
+  }
+  std::string Get(const std::string& path) {
+    return GetParam() == Backend::Disk ? dir_.ReadFile(path) : memory_.Content(path);
+  }
+  bool Exists(const std::string& path) {
+    return GetParam() == Backend::Disk ? fs::exists(dir_.Path() / path) : memory_.HasFile(path);
+  }
+  void RemoveDirectory(const std::string& directory) {
+    if (GetParam() == Backend::Disk) {
+      fs::remove(dir_.Path() / directory);
+    } else {
+      memory_.RemoveDirectory(directory);
+    }
+  }
+  // The names of the files in `directory`.
+  std::vector<std::string> FilesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const std::string& name : Files().Names(directory)) {
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   std::vector<std::string> ReadAll(platform::TextFile& file) {
     std::vector<std::string> records;
@@ -31,11 +72,18 @@ class TextFileTest : public ::testing::Test {
   }
 
   WorkDir dir_;
-  fs::path previous_;
+  platform::DiskFiles disk_{dir_.Path().string()};
+  platform::MemoryFiles memory_;
 };
 
-TEST_F(TextFileTest, NamesResolveBelowTheCurrentDirectory) {
-  dir_.WriteFile("zetodata/Quartz", "");
+INSTANTIATE_TEST_SUITE_P(BothFileSystems, TextFileTest,
+                         ::testing::Values(Backend::Disk, Backend::Memory),
+                         [](const auto& info) {
+                           return info.param == Backend::Disk ? "Disk" : "Memory";
+                         });
+
+TEST_P(TextFileTest, NamesResolveInTheDataDirectories) {
+  Put("zetodata/Quartz", "");
   struct Case {
     const char* prefix;
     const char* name;
@@ -53,25 +101,25 @@ TEST_F(TextFileTest, NamesResolveBelowTheCurrentDirectory) {
   };
   for (const auto& c : cases) {
     if (c.path != nullptr) {
-      EXPECT_EQ(platform::ResolveFilePath(c.prefix, c.name), c.path) << c.name;
+      EXPECT_EQ(platform::ResolveFilePath(Files(), c.prefix, c.name), c.path) << c.name;
     } else {
-      EXPECT_THROW(platform::ResolveFilePath(c.prefix, c.name), textio::Failure) << c.name;
+      EXPECT_THROW(platform::ResolveFilePath(Files(), c.prefix, c.name), textio::Failure) << c.name;
     }
   }
 }
 
-TEST_F(TextFileTest, ExactNameIsPreferredAmongCaseVariants) {
-  dir_.WriteFile("zetodata/ABC", "upper\r\n");
-  dir_.WriteFile("zetodata/abc", "lower\r\n");
-  EXPECT_EQ(platform::ResolveFilePath("zetodata\\", "abc"), "zetodata/abc");
-  EXPECT_EQ(platform::ResolveFilePath("zetodata\\", "Abc"), "zetodata/ABC");
+TEST_P(TextFileTest, ExactNameIsPreferredAmongCaseVariants) {
+  Put("zetodata/ABC", "upper\r\n");
+  Put("zetodata/abc", "lower\r\n");
+  EXPECT_EQ(platform::ResolveFilePath(Files(), "zetodata\\", "abc"), "zetodata/abc");
+  EXPECT_EQ(platform::ResolveFilePath(Files(), "zetodata\\", "Abc"), "zetodata/ABC");
 }
 
-TEST_F(TextFileTest, FailuresNameThePath) {
-  fs::remove(dir_.Path() / "zetovoid");
+TEST_P(TextFileTest, FailuresNameThePath) {
+  RemoveDirectory("zetovoid");
   platform::TextFile file;
   try {
-    file.Open("zetovoid\\", "abc");
+    file.Open(Files(), "zetovoid\\", "abc");
     FAIL() << "missing directory accepted";
   } catch (const textio::Failure& failure) {
     EXPECT_NE(std::string(failure.what()).find("zetovoid/abc"), std::string::npos)
@@ -80,7 +128,7 @@ TEST_F(TextFileTest, FailuresNameThePath) {
         << failure.what();
   }
   try {
-    file.Open("zetodata\\", "a/b");
+    file.Open(Files(), "zetodata\\", "a/b");
     FAIL() << "path separator accepted";
   } catch (const textio::Failure& failure) {
     EXPECT_NE(std::string(failure.what()).find("\"a/b\""), std::string::npos) << failure.what();
@@ -88,17 +136,17 @@ TEST_F(TextFileTest, FailuresNameThePath) {
   EXPECT_FALSE(file.IsOpen());
 }
 
-TEST_F(TextFileTest, OpeningAMissingFileCreatesItEmpty) {
+TEST_P(TextFileTest, OpeningAMissingFileCreatesItEmpty) {
   platform::TextFile file;
-  file.Open("zetodata\\", "new");
-  EXPECT_TRUE(fs::exists(dir_.Path() / "zetodata/new"));
+  file.Open(Files(), "zetodata\\", "new");
+  EXPECT_TRUE(Exists("zetodata/new"));
   EXPECT_TRUE(ReadAll(file).empty());
 }
 
-TEST_F(TextFileTest, RecordsAreReadWithAnyLineEnd) {
-  dir_.WriteFile("zetodata/mixed", "crlf\r\nlf\ncr\r\r\nlast");
+TEST_P(TextFileTest, RecordsAreReadWithAnyLineEnd) {
+  Put("zetodata/mixed", "crlf\r\nlf\ncr\r\r\nlast");
   platform::TextFile file;
-  file.Open("zetodata\\", "MIXED");
+  file.Open(Files(), "zetodata\\", "MIXED");
   EXPECT_EQ(ReadAll(file), (std::vector<std::string>{"crlf", "lf", "cr", "", "last"}));
   file.Rewind();
   std::string record;
@@ -106,42 +154,42 @@ TEST_F(TextFileTest, RecordsAreReadWithAnyLineEnd) {
   EXPECT_EQ(record, "crlf");
 }
 
-TEST_F(TextFileTest, AFileOnlyReadKeepsItsContent) {
-  dir_.WriteFile("zetodata/kept", "one\r\ntwo\n");
+TEST_P(TextFileTest, AFileOnlyReadKeepsItsContent) {
+  Put("zetodata/kept", "one\r\ntwo\n");
   {
     platform::TextFile file;
-    file.Open("zetodata\\", "kept");
+    file.Open(Files(), "zetodata\\", "kept");
     std::string record;
     file.ReadRecord(record);
   }
-  EXPECT_EQ(dir_.ReadFile("zetodata/kept"), "one\r\ntwo\n");
+  EXPECT_EQ(Get("zetodata/kept"), "one\r\ntwo\n");
 }
 
-TEST_F(TextFileTest, FirstRecordWrittenReplacesTheContent) {
-  dir_.WriteRecords("zetoprnt/old", {"first old record", "second old record", "third"});
+TEST_P(TextFileTest, FirstRecordWrittenReplacesTheContent) {
+  PutRecords("zetoprnt/old", {"first old record", "second old record", "third"});
   platform::TextFile file;
-  file.Open("zetoprnt\\", "OLD");
+  file.Open(Files(), "zetoprnt\\", "OLD");
   file.WriteRecord(" new");
   file.WriteRecord("");
-  EXPECT_EQ(dir_.ReadFile("zetoprnt/old"), " new\r\n\r\n");
+  EXPECT_EQ(Get("zetoprnt/old"), " new\r\n\r\n");
   file.Close();
-  EXPECT_EQ(dir_.ReadFile("zetoprnt/old"), " new\r\n\r\n");
+  EXPECT_EQ(Get("zetoprnt/old"), " new\r\n\r\n");
 }
 
-TEST_F(TextFileTest, ReopeningAndWritingAgainReplacesAgain) {
+TEST_P(TextFileTest, ReopeningAndWritingAgainReplacesAgain) {
   platform::TextFile file;
-  file.Open("zetovoid\\", "v");
+  file.Open(Files(), "zetovoid\\", "v");
   file.WriteRecord("a");
   file.WriteRecord("b");
-  file.Open("zetovoid\\", "v");  // closes and opens again
+  file.Open(Files(), "zetovoid\\", "v");  // closes and opens again
   file.WriteRecord("c");
-  EXPECT_EQ(dir_.ReadFile("zetovoid/v"), "c\r\n");
+  EXPECT_EQ(Get("zetovoid/v"), "c\r\n");
 }
 
-TEST_F(TextFileTest, WrittenRecordsReadBackAfterRewind) {
-  dir_.WriteRecords("zetovoid/voids", {"stale"});
+TEST_P(TextFileTest, WrittenRecordsReadBackAfterRewind) {
+  PutRecords("zetovoid/voids", {"stale"});
   platform::TextFile file;
-  file.Open("zetovoid\\", "voids");
+  file.Open(Files(), "zetovoid\\", "voids");
   file.WriteRecord(" O1");
   file.WriteRecord("   .25000");
   std::string record;
@@ -150,12 +198,81 @@ TEST_F(TextFileTest, WrittenRecordsReadBackAfterRewind) {
   EXPECT_EQ(ReadAll(file), (std::vector<std::string>{" O1", "   .25000"}));
 }
 
-TEST_F(TextFileTest, ClosedFileReadsAsEndAndRefusesWrites) {
+TEST_P(TextFileTest, ClosedFileReadsAsEndAndRefusesWrites) {
   platform::TextFile file;
   std::string record;
   EXPECT_FALSE(file.ReadRecord(record));
   EXPECT_THROW(file.WriteRecord("x"), textio::Failure);
   file.Close();  // closing a file that is not open does nothing
+}
+
+// ---- Files written whole --------------------------------------------------
+
+TEST_P(TextFileTest, AReplacementTakesThePlaceOfTheFileOnlyWhenCommitted) {
+  PutRecords("ruvadata/path", {"old title", "old group"});
+  {
+    platform::ReplacingTextFile replacement(Files(), "ruvadata/path");
+    replacement.WriteRecord("new title");
+    replacement.WriteRecord("");
+    EXPECT_EQ(Get("ruvadata/path"), "old title\r\nold group\r\n");
+    replacement.Commit();
+    EXPECT_EQ(Get("ruvadata/path"), "new title\r\n\r\n");
+  }
+  EXPECT_EQ(FilesIn("ruvadata"), std::vector<std::string>{"path"});
+}
+
+TEST_P(TextFileTest, AReplacementNotCommittedLeavesTheOldFileAndNothingElse) {
+  PutRecords("ruvadata/path", {"old"});
+  {
+    platform::ReplacingTextFile replacement(Files(), "ruvadata/path");
+    replacement.WriteRecord("partial");
+  }
+  {
+    platform::ReplacingTextFile unused(Files(), "ruvadata/never");
+  }
+  EXPECT_EQ(Get("ruvadata/path"), "old\r\n");
+  EXPECT_EQ(FilesIn("ruvadata"), std::vector<std::string>{"path"});
+}
+
+TEST(ReplacingTextFile, AWriteThatFailsPartWayKeepsTheOldFile) {
+  platform::MemoryFiles files;
+  files.SetFile("ruvadata/path", "old\r\n");
+  platform::ReplacingTextFile replacement(files, "ruvadata/path");
+  replacement.WriteRecord("first record");
+  files.FailWritesAfter(5);
+  try {
+    replacement.WriteRecord("second record");
+    FAIL() << "the failed write was not told";
+  } catch (const textio::Failure& failure) {
+    EXPECT_STREQ(failure.what(), "cannot write file ruvadata/path: File too large");
+  }
+  // The partial file is gone at once, not only when the object goes.
+  EXPECT_EQ(files.PendingReplacements(), 0);
+  EXPECT_EQ(files.Content("ruvadata/path"), "old\r\n");
+  EXPECT_EQ(files.Paths(), std::vector<std::string>{"ruvadata/path"});
+}
+
+TEST(DiskFiles, AReplacementIsWrittenAsAHiddenFileBesideItsTarget) {
+  WorkDir dir;
+  dir.WriteRecords("ruvadata/p", {"old"});
+  fs::permissions(dir.Path() / "ruvadata/p", fs::perms::owner_read | fs::perms::owner_write);
+  platform::DiskFiles files(dir.Path().string());
+  platform::ReplacingTextFile replacement(files, "ruvadata/p");
+  replacement.WriteRecord("new");
+  std::vector<std::string> hidden;
+  for (const auto& entry : fs::directory_iterator(dir.Path() / "ruvadata")) {
+    const std::string name = entry.path().filename().string();
+    if (name != "p") hidden.push_back(name);
+  }
+  ASSERT_EQ(hidden.size(), 1u);
+  // No typed name (at most 8 characters) can be this one.
+  EXPECT_EQ(hidden[0], ".p.part." + std::to_string(getpid()));
+  EXPECT_GT(hidden[0].size(), 8u);
+  replacement.Commit();
+  EXPECT_EQ(dir.ReadFile("ruvadata/p"), "new\r\n");
+  EXPECT_EQ(fs::status(dir.Path() / "ruvadata/p").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::exists(dir.Path() / "ruvadata" / hidden[0]));
 }
 
 TEST(FileNames, SameNameIgnoresCaseAndTrailingBlanks) {
