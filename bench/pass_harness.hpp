@@ -22,6 +22,7 @@
 #include "atoms/atom_program.hpp"
 #include "atoms/driver_pass.hpp"
 #include "platform/file_system.hpp"
+#include "records/data_directories.hpp"
 #include "platform/screen_recording.hpp"
 
 namespace pass_harness {
@@ -110,8 +111,8 @@ class WorkingDirectory {
     std::string pattern = (fs::temp_directory_path() / "zeto_pass_bench.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
-    for (const char* d : {"zetodata", "zetoprnt", "zetovoid", "kavoprnt", "ruvadata", "rggen"}) {
-      fs::create_directory(path_ / d);
+    for (std::string_view prefix : crystal::kDataDirectories) {
+      fs::create_directory(path_ / crystal::DirectoryName(prefix));
     }
     fs::copy_file(fs::path(SOURCE_DIR) / "data/rggen" / generatorFile,
                   path_ / "rggen" / generatorFile);
@@ -199,9 +200,10 @@ struct PassSetUp {
 
 
 // A program with its run values set, talking to the given keyboard and screen.
-inline std::unique_ptr<atoms::AtomProgram> ReadyProgram(Keyboard& keyboard, Screen& screen) {
+inline std::unique_ptr<atoms::AtomProgram> ReadyProgram(Keyboard& keyboard, Screen& screen,
+                                                        platform::FileSystem& files) {
   auto program = std::make_unique<atoms::AtomProgram>(
-      atoms::ProgramIo{keyboard, screen, SetUp().dir.Files(), graphics});
+      atoms::ProgramIo{keyboard, screen, files, graphics});
   StartRun(program->run);
   return program;
 }

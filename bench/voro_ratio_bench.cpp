@@ -269,7 +269,7 @@ void CompareLargeStructure() {
   }
   Keyboard keyboard(s.passInput);
   Screen screen;
-  const auto program = ReadyProgram(keyboard, screen);
+  const auto program = ReadyProgram(keyboard, screen, s.dir.Files());
   program->run.listing.Close();
   if (!RunStepsBeforeAtomLoop(*program)) {
     std::printf("the steps before the atom loop did not run\n");

@@ -112,7 +112,7 @@ void BM_ZetoPassInProcess(benchmark::State& state) {
   }
   Keyboard keyboard(s.passInput);
   Screen screen;
-  const auto program = ReadyProgram(keyboard, screen);
+  const auto program = ReadyProgram(keyboard, screen, s.dir.Files());
   long allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -209,7 +209,7 @@ void BM_DomainOfLargeStructure(benchmark::State& state) {
   }
   Keyboard keyboard(s.passInput);
   Screen screen;
-  const auto program = ReadyProgram(keyboard, screen);
+  const auto program = ReadyProgram(keyboard, screen, s.dir.Files());
   program->run.listing.Close();
   if (!RunStepsBeforeAtomLoop(*program)) {
     state.SkipWithError("the steps before the atom loop did not run");
@@ -248,7 +248,7 @@ void BM_AtomLoopAllocations(benchmark::State& state) {
   }
   Keyboard keyboard(s.passInput);
   Screen screen;
-  const auto program = ReadyProgram(keyboard, screen);
+  const auto program = ReadyProgram(keyboard, screen, s.dir.Files());
   atoms::StructureTables& t = program->tables;
   double loop = 0, construction = 0, neighbourListing = 0, domainListing = 0, vertexListing = 0,
          summaryAndSymbols = 0, perFileRecord = 0, records = 0;

@@ -63,10 +63,8 @@ class MemoryReplacement final : public FileReplacement {
   bool done_ = false;
 };
 
-MemoryFiles::MemoryFiles() {
-  for (const char* d : {"zetodata", "zetoprnt", "zetovoid", "kavoprnt", "ruvadata", "rggen"}) {
-    directories_.insert(d);
-  }
+MemoryFiles::MemoryFiles(std::span<const std::string_view> directories) {
+  for (std::string_view d : directories) directories_.insert(std::string(d));
 }
 
 std::string MemoryFiles::Content(const std::string& path) const {

@@ -6,7 +6,9 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.hpp"
@@ -15,8 +17,8 @@ namespace platform {
 
 class MemoryFiles final : public FileSystem {
  public:
-  // The package's data directories, empty.
-  MemoryFiles();
+  // The directories named, empty.
+  explicit MemoryFiles(std::span<const std::string_view> directories = {});
 
   void AddDirectory(const std::string& directory) { directories_.insert(directory); }
   void RemoveDirectory(const std::string& directory) { directories_.erase(directory); }

@@ -1,11 +1,14 @@
 #include "test_support.hpp"
 
+#include "records/data_directories.hpp"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
@@ -18,6 +21,15 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
+std::span<const std::string_view> DataDirectoryNames() {
+  static const auto names = [] {
+    std::array<std::string_view, crystal::kDataDirectories.size()> n{};
+    for (std::size_t i = 0; i < n.size(); ++i) n[i] = crystal::DirectoryName(crystal::kDataDirectories[i]);
+    return n;
+  }();
+  return names;
+}
+
 WorkDir::WorkDir() {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -28,9 +40,7 @@ WorkDir::WorkDir() {
     }
   }
   if (path_.empty()) throw std::runtime_error("cannot create a working directory");
-  for (const char* d : {"zetodata", "zetoprnt", "zetovoid", "kavoprnt", "ruvadata", "rggen"}) {
-    fs::create_directory(path_ / d);
-  }
+  for (std::string_view d : DataDirectoryNames()) fs::create_directory(path_ / d);
 }
 
 WorkDir::~WorkDir() {

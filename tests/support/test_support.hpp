@@ -3,6 +3,7 @@
 // runs in a fresh working directory.
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ class LineSink : public textio::RecordSink {
   void WriteRecord(std::string_view record) override { lines.emplace_back(record); }
   std::vector<std::string> lines;
 };
+
+// The names of the package's data directories ("zetodata", ...).
+std::span<const std::string_view> DataDirectoryNames();
 
 // A fresh, empty working directory below the system's temporary directory
 // holding the package's data directories; removed when the object goes.

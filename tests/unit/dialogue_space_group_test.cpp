@@ -256,7 +256,7 @@ class ReadSpaceGroupTest : public ::testing::Test {
     for (const auto& line : lines) content += line + "\r\n";
     files_.SetFile(path, content);
   }
-  platform::MemoryFiles files_;
+  platform::MemoryFiles files_{testing_support::DataDirectoryNames()};
   SymmetryBlock<double> block_;
   LineSink screen_, listing_, echo_;
 };

@@ -93,7 +93,7 @@ TEST(PathGenerator, PathsOutsideTheFormulaAreRefused) {
 // the path leaves the earlier file as it was; with room the file is replaced.
 TEST(PathGenerator, AFileThatCannotBeWrittenWholeKeepsItsOldContent) {
   const std::vector<std::string> typed = {"old", "new title", "2", "3", "100"};
-  platform::MemoryFiles files;
+  platform::MemoryFiles files{testing_support::DataDirectoryNames()};
   files.SetFile("ruvadata/old", "an earlier path\r\n");
   testing_support::LineSource keyboard(typed);
   testing_support::LineSink screen;

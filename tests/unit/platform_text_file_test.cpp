@@ -73,7 +73,7 @@ class TextFileTest : public ::testing::TestWithParam<Backend> {
 
   WorkDir dir_;
   platform::DiskFiles disk_{dir_.Path().string()};
-  platform::MemoryFiles memory_;
+  platform::MemoryFiles memory_{testing_support::DataDirectoryNames()};
 };
 
 INSTANTIATE_TEST_SUITE_P(BothFileSystems, TextFileTest,
@@ -235,7 +235,7 @@ TEST_P(TextFileTest, AReplacementNotCommittedLeavesTheOldFileAndNothingElse) {
 }
 
 TEST(ReplacingTextFile, AWriteThatFailsPartWayKeepsTheOldFile) {
-  platform::MemoryFiles files;
+  platform::MemoryFiles files{testing_support::DataDirectoryNames()};
   files.SetFile("ruvadata/path", "old\r\n");
   platform::ReplacingTextFile replacement(files, "ruvadata/path");
   replacement.WriteRecord("first record");
