@@ -181,10 +181,8 @@ void TextFile::WriteRecord(std::string_view record) {
     records_.clear();
     written_ = true;
   }
-  std::string line;
-  line.reserve(record.size() + 2);
-  line.append(record).append("\r\n");
-  if (!WriteAll(fd_, line)) {
+  line_.assign(record).append("\r\n");
+  if (!WriteAll(fd_, line_)) {
     throw textio::Failure("cannot write file " + path_ + ": " + SystemReason());
   }
   records_.emplace_back(record);

@@ -54,6 +54,7 @@ class TextFile : public textio::RecordSource, public textio::RecordSink {
   std::vector<std::string> records_;
   std::size_t readPos_ = 0;
   int fd_ = -1;
+  std::string line_;  // the record being written with its CR LF, reused
 };
 
 // The path that `prefix` + `name` names below the current directory, after
