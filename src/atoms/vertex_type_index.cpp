@@ -15,16 +15,19 @@ constexpr double kCellLimit = 1e9;
 
 }  // namespace
 
+double ReducedCoordinate(const crystal::SymmetryBlock<double>& group, int m, int c,
+                         const Fractional<double>& p, int i, double epsx) {
+  const auto& row = group.rot[m][i];
+  double v = row[0] * p.x + row[1] * p.y + row[2] * p.z;
+  v = v + group.tra[m][i];
+  v = v + group.cen[c][i];
+  return crystal::Reduce(v, epsx);
+}
+
 Fractional<double> ReducedImage(const crystal::SymmetryBlock<double>& group, int m, int c,
                                 const Fractional<double>& p, double epsx) {
   Fractional<double> q;
-  for (int i = 0; i < 3; ++i) {
-    const auto& row = group.rot[m][i];
-    double v = row[0] * p.x + row[1] * p.y + row[2] * p.z;
-    v = v + group.tra[m][i];
-    v = v + group.cen[c][i];
-    q[i] = crystal::Reduce(v, epsx);
-  }
+  for (int i = 0; i < 3; ++i) q[i] = ReducedCoordinate(group, m, c, p, i, epsx);
   return q;
 }
 
@@ -97,23 +100,32 @@ int VertexTypeIndex::LinearMatch(const Fractional<double>& q) const {
   return -1;
 }
 
+bool VertexTypeIndex::MayMatchAlong(int axis, double value) const {
+  if (outsideFirst_ >= 0) return true;
+  const double margin = epsx_ * 1.001 + (std::fabs(value) + 1) * 1e-15;
+  std::int32_t low = 0;
+  std::int32_t high = 0;
+  if (!CellOf(value - margin, low) || !CellOf(value + margin, high) || high - low > 1) return true;
+  return AxisCellUsed(axis, low) || AxisCellUsed(axis, high);
+}
+
 int VertexTypeIndex::LowestMatch(const Fractional<double>& q) const {
   // A match has |q - p| < eps (1 + 2^-52) in exact arithmetic; the interval
   // ends carry a wider margin, also covering their own rounding.
   std::array<std::int32_t, 3> low;
   std::array<std::int32_t, 3> high;
-  for (int i = 0; i < 3; ++i) {
+  bool gridMayMatch = true;
+  for (int i = 0; i < 3 && gridMayMatch; ++i) {
     const double margin = epsx_ * 1.001 + (std::fabs(q[i]) + 1) * 1e-15;
     if (!CellOf(q[i] - margin, low[i]) || !CellOf(q[i] + margin, high[i]) ||
         high[i] - low[i] > 1) {
       return LinearMatch(q);
     }
-  }
-  int best = -1;
-  bool gridMayMatch = true;
-  for (int i = 0; i < 3 && gridMayMatch; ++i) {
+    // No type in the grid has its cell of this axis in the interval: none of
+    // them can match, whatever the other axes.
     gridMayMatch = AxisCellUsed(i, low[i]) || AxisCellUsed(i, high[i]);
   }
+  int best = -1;
   auto consider = [&](int first) {
     for (int t = first; t >= 0 && (best < 0 || t < best); t = next_[t]) {
       if (WithinEachComponent(q, positions_[t], epsx_)) {
@@ -124,12 +136,11 @@ int VertexTypeIndex::LowestMatch(const Fractional<double>& q) const {
   };
   CellKey key;
   for (key.k[0] = low[0]; gridMayMatch && key.k[0] <= high[0]; ++key.k[0]) {
+    if (!AxisCellUsed(0, key.k[0])) continue;
     for (key.k[1] = low[1]; key.k[1] <= high[1]; ++key.k[1]) {
+      if (!AxisCellUsed(1, key.k[1])) continue;
       for (key.k[2] = low[2]; key.k[2] <= high[2]; ++key.k[2]) {
-        if (!AxisCellUsed(0, key.k[0]) || !AxisCellUsed(1, key.k[1]) ||
-            !AxisCellUsed(2, key.k[2])) {
-          continue;
-        }
+        if (!AxisCellUsed(2, key.k[2])) continue;
         const int s = FindSlot(key);
         if (s >= 0 && slots_[s].first >= 0) consider(slots_[s].first);
       }
@@ -143,6 +154,8 @@ int MatchingType(const Fractional<double>& p, const crystal::SymmetryBlock<doubl
                  const VertexTypeIndex& index, double epsx) {
   for (int m = 0; m < group.nsym; ++m) {
     for (int c = 0; c < group.ncen; ++c) {
+      // The first coordinate alone rules out most images.
+      if (!index.MayMatchAlong(0, ReducedCoordinate(group, m, c, p, 0, epsx))) continue;
       const int t = index.LowestMatch(ReducedImage(group, m, c, p, epsx));
       if (t >= 0) return t + 1;
     }

@@ -18,7 +18,9 @@ using TypePositions = std::array<crystal::Fractional<double>, crystal::MAXTYPE>;
 
 // The image of `p` under operation m and centring c, reduced into the cell:
 // the three rotation products summed first, then the translation, then the
-// centring vector.
+// centring vector; ReducedCoordinate gives its coordinate i alone.
+double ReducedCoordinate(const crystal::SymmetryBlock<double>& group, int m, int c,
+                         const crystal::Fractional<double>& p, int i, double epsx);
 crystal::Fractional<double> ReducedImage(const crystal::SymmetryBlock<double>& group, int m,
                                          int c, const crystal::Fractional<double>& p,
                                          double epsx);
@@ -40,6 +42,10 @@ class VertexTypeIndex {
   // The lowest type (0-based) whose position lies within eps of q in each
   // coordinate; -1 when there is none.
   int LowestMatch(const crystal::Fractional<double>& q) const;
+
+  // False when no type can match a point with this coordinate on the axis
+  // (then LowestMatch of any such point gives -1).
+  bool MayMatchAlong(int axis, double value) const;
 
  private:
   static constexpr int kSlots = 256;  // a power of two, over twice the type capacity
