@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "atoms/vertex_type_index.hpp"
 #include "geometry/metric.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
@@ -12,27 +13,6 @@ using crystal::Fractional;
 using textio::Record;
 
 namespace {
-
-// The image of `p` under operation m and centring c, reduced into the cell:
-// the three rotation products summed first, then the translation, then the
-// centring vector.
-Fractional<double> ReducedImage(const crystal::SymmetryBlock<double>& group, int m, int c,
-                                const Fractional<double>& p, double epsx) {
-  Fractional<double> q;
-  for (int i = 0; i < 3; ++i) {
-    const auto& row = group.rot[m][i];
-    double v = row[0] * p.x + row[1] * p.y + row[2] * p.z;
-    v = v + group.tra[m][i];
-    v = v + group.cen[c][i];
-    q[i] = crystal::Reduce(v, epsx);
-  }
-  return q;
-}
-
-bool WithinEachComponent(const Fractional<double>& a, const Fractional<double>& b, double epsx) {
-  return std::fabs(a.x - b.x) < epsx && std::fabs(a.y - b.y) < epsx &&
-         std::fabs(a.z - b.z) < epsx;
-}
 
 Record& AppendPosition(Record& r, const Fractional<double>& p, int width, int decimals) {
   return r.Fixed(p.x, width, decimals).Fixed(p.y, width, decimals).Fixed(p.z, width, decimals);
@@ -76,22 +56,6 @@ void ShowFullTableMessage(const VertexListingIo& io) {
   textio::WaitForEnter(io.keyboard, textio::Handling::None);
 }
 
-// The type number (1-based) of the first image of `p` that matches a type,
-// operations outer and centrings inner, the lowest matching type first; 0
-// when no image matches.
-int MatchingType(const Fractional<double>& p, const crystal::SymmetryBlock<double>& group,
-                 const VertexTypeTable& types, double epsx) {
-  for (int m = 0; m < group.nsym; ++m) {
-    for (int c = 0; c < group.ncen; ++c) {
-      const Fractional<double> q = ReducedImage(group, m, c, p, epsx);
-      for (int t = 0; t < types.ntype; ++t) {
-        if (WithinEachComponent(q, types.pos[t], epsx)) return t + 1;
-      }
-    }
-  }
-  return 0;
-}
-
 Fractional<double> ReducedPosition(const Fractional<double>& p, double epsx) {
   return {crystal::Reduce(p.x, epsx), crystal::Reduce(p.y, epsx), crystal::Reduce(p.z, epsx)};
 }
@@ -103,14 +67,16 @@ void ClassifyAndListVertices(const DomainCentre& centre,
                              const crystal::SymmetryBlock<double>& group, VertexTypeTable& types,
                              double abcmax, double epsx, const VertexListingIo& io) {
   WriteVertexHeading(centre, io.listing);
+  VertexTypeIndex index(types.pos, types.ntype, epsx);
   for (int v = 0; v < vertices.nv; ++v) {
-    int type = MatchingType(vertices.frac[v], group, types, epsx);
+    int type = MatchingType(vertices.frac[v], group, index, epsx);
     if (type == 0 && types.ntype < crystal::MAXTYPE) {
       const int t = types.ntype++;
       types.pos[t] = ReducedPosition(vertices.frac[v], epsx);
       types.tdist[t] = vertices.vr[v];
       types.tnadj[t] = vertices.npv[v];
       types.tmult[t] = 0;
+      index.Add(t);
       type = t + 1;
     } else if (type == 0 && types.fullMessageArmed) {
       ShowFullTableMessage(io);

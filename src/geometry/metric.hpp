@@ -3,6 +3,8 @@
 // framework atoms in the unit cell.
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "geometry/limits.hpp"
 #include "geometry/settings.hpp"
@@ -43,9 +45,20 @@ LatticeStatus SetUpMetric(const LatticeConstants<Real>& lattice, const Settings<
 
 // The cell reduction: x mod 1 with the sign of x, plus 1 when negative, and 0
 // when above 1 - eps. The result lies in [0, 1 - eps].
+// x mod 1 is taken as x - trunc(x) below 2^(digits-1), where that difference
+// is exact (x and its integer part lie within a factor of two), and its zero
+// keeps the sign of x, as fmod gives it; beyond, and for infinities and NaN,
+// from fmod.
 template <typename Real>
 Real Reduce(Real x, Real eps) {
-  Real r = std::fmod(x, Real(1));
+  constexpr Real kExactBelow = Real(std::uint64_t{1} << (std::numeric_limits<Real>::digits - 1));
+  Real r;
+  if (std::fabs(x) < kExactBelow) {
+    r = x - std::trunc(x);
+    if (r == 0) r = std::copysign(Real(0), x);
+  } else {
+    r = std::fmod(x, Real(1));
+  }
   if (r < 0) r = r + 1;
   if (r > 1 - eps) r = 0;
   return r;

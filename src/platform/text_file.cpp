@@ -145,7 +145,8 @@ void TextFile::WriteRecord(std::string_view record) {
     records_.clear();
     written_ = true;
   }
-  if (!file_->Append(RecordLine(record), reason)) platform::FailToWrite(path_, reason);
+  line_.assign(record).append("\r\n");
+  if (!file_->Append(line_, reason)) platform::FailToWrite(path_, reason);
   records_.emplace_back(record);
   readPos_ = records_.size();
 }

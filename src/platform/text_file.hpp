@@ -59,6 +59,7 @@ class TextFile : public textio::RecordSource, public textio::RecordSink {
   std::vector<std::string> records_;
   std::size_t readPos_ = 0;
   std::unique_ptr<OpenFile> file_;
+  std::string line_;  // the record being written with its CR LF, reused
 };
 
 // A file written whole, for a file that must not be lost when a run stops

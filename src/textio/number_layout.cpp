@@ -1,8 +1,10 @@
 #include "textio/number_layout.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace textio {
@@ -192,9 +194,77 @@ std::string ExponentText(const Decomposed& parts, const FreeLayout& layout) {
   });
 }
 
+// Fixed-point text computed from the binary value itself: with the value
+// m 2^k (m below 2^53), |value| 10^decimals = m 10^decimals 2^k is rounded
+// half away from zero to an integer q in 128-bit arithmetic, which is exact
+// for up to 9 decimals (m 10^9 < 2^83). The sign shows from one unit of the
+// decimal after the last on (|value| 10^decimals >= 1/10), as in FixedText.
+// Returns false, leaving the value to FixedText, where q has more digits than
+// the cap allows (so the cap could cut it) or the value is too large.
+bool FixedTextFromBinary(double value, int width, int decimals, int digitCap,
+                         std::string& text) {
+  constexpr int kMaxDecimals = 9;
+  constexpr std::uint64_t kPowers[kMaxDecimals + 1] = {
+      1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  constexpr std::uint64_t kCapLimit[kDoubleDigits + 1] = {
+      1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
+      10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+      100000000000000ull, 1000000000000000ull, 10000000000000000ull};
+  if (decimals < 1 || decimals > kMaxDecimals || digitCap < 1 || digitCap > kDoubleDigits) {
+    return false;
+  }
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int power2 = (biased == 0 ? 1 : biased) - 1075;
+  if (mantissa == 0) return false;  // zero: FixedText
+  using U128 = unsigned __int128;
+  const U128 scaled = U128{mantissa} * kPowers[decimals];
+  U128 q = 0;
+  bool signShown = true;
+  if (power2 >= 0) {
+    if (power2 > 40) return false;
+    q = scaled << power2;
+  } else if (-power2 < 120) {
+    const int shift = -power2;
+    const U128 one = U128{1} << shift;
+    q = scaled >> shift;
+    if ((scaled & (one - 1)) >= (one >> 1)) ++q;
+    signShown = scaled * 10 >= one;
+  } else {
+    signShown = false;  // below 2^-1000 after scaling: zero, no sign
+  }
+  if (q >= kCapLimit[digitCap]) return false;
+  const auto rounded = static_cast<std::uint64_t>(q);
+  const bool minus = negative && signShown;
+  const std::uint64_t integerPart = rounded / kPowers[decimals];
+  const std::uint64_t decimalPart = rounded % kPowers[decimals];
+  char integerText[24];
+  char* integerEnd =
+      integerPart == 0 ? integerText
+                       : std::to_chars(integerText, integerText + sizeof integerText, integerPart).ptr;
+  const int integerDigits = static_cast<int>(integerEnd - integerText);
+  const int length = (minus ? 1 : 0) + integerDigits + 1 + decimals;
+  text = RightJustified(length, width, [&](char* out) {
+    if (minus) *out++ = '-';
+    out = std::copy(integerText, integerEnd, out);
+    *out++ = '.';
+    std::uint64_t rest = decimalPart;
+    for (int k = decimals - 1; k >= 0; --k) {
+      out[k] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+  });
+  return true;
+}
+
 // Non-finite values have no digits to show; they are written as asterisks.
 std::string FixedField(double value, int width, int decimals, int digitCap) {
   if (!std::isfinite(value)) return Asterisks(width);
+  std::string text;
+  if (FixedTextFromBinary(value, width, decimals, digitCap, text)) return text;
   return FixedText(Decompose(value), width, decimals, digitCap);
 }
 

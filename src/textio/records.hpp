@@ -14,6 +14,9 @@ namespace textio {
 
 class Record {
  public:
+  // Room for a full listing line at once, so that building it does not
+  // reallocate field by field.
+  Record() { text_.reserve(136); }
   Record& Blanks(int count);
   // The whole text, trailing blanks included.
   Record& Text(std::string_view text);
@@ -25,7 +28,7 @@ class Record {
 
   // The record as written: trailing blank fields dropped.
   std::string Str() const;
-  void WriteTo(RecordSink& sink) const { sink.WriteRecord(Str()); }
+  void WriteTo(RecordSink& sink) const { sink.WriteRecord(text_); }
 
  private:
   // Appends a field (after `leadingBlanks` blanks that belong to it).

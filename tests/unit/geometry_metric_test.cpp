@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "geometry/expansion.hpp"
@@ -94,6 +98,66 @@ TEST(CellReduction, Cases) {
                                    {0.99999995, 0.0}, {1.5, 0.5}, {0.3, 0.3}};
   for (const auto& c : cases) EXPECT_EQ(crystal::Reduce(c.x, 1e-7), c.expected) << c.x;
   EXPECT_EQ(crystal::Reduce(-0.5f, 1e-6f), 0.5f);
+}
+
+// The reduction through fmod, bit for bit: the sign of a zero result, the
+// values near the integers, the largest finite values, infinities and NaN.
+template <typename Real>
+void ExpectReductionAsThroughFmod(unsigned seed) {
+  const auto viaFmod = [](Real x, Real eps) {
+    Real r = std::fmod(x, Real(1));
+    if (r < 0) r = r + 1;
+    if (r > 1 - eps) r = 0;
+    return r;
+  };
+  const auto bits = [](Real v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof v);
+    return b;
+  };
+  std::vector<Real> values = {Real(0), -Real(0), Real(-3), Real(3), Real(0.5), Real(-0.5),
+                              std::numeric_limits<Real>::max(), -std::numeric_limits<Real>::max(),
+                              std::numeric_limits<Real>::infinity(),
+                              -std::numeric_limits<Real>::infinity(),
+                              std::numeric_limits<Real>::quiet_NaN(),
+                              std::numeric_limits<Real>::denorm_min(),
+                              -std::numeric_limits<Real>::denorm_min()};
+  const Real exactBelow = Real(std::uint64_t{1} << (std::numeric_limits<Real>::digits - 1));
+  for (const Real edge : {exactBelow, exactBelow * 2, Real(1), Real(7), Real(1e6)}) {
+    for (const Real sign : {Real(1), Real(-1)}) {
+      Real v = sign * edge;
+      for (int k = 0; k < 4; ++k) {
+        values.push_back(v);
+        values.push_back(std::nextafter(v, Real(0)));
+        values.push_back(std::nextafter(v, sign * std::numeric_limits<Real>::infinity()));
+        v = std::nextafter(v, Real(0));
+      }
+    }
+  }
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> spread(-60, 60);
+  for (int k = 0; k < 20000; ++k) {
+    const Real x = Real(std::ldexp(std::uniform_real_distribution<double>(-1, 1)(rng),
+                                   static_cast<int>(spread(rng))));
+    values.push_back(x);
+    values.push_back(std::round(x));
+  }
+  for (const Real eps : {Real(1e-7), Real(1e-3), Real(0)}) {
+    for (const Real x : values) {
+      const Real expected = viaFmod(x, eps);
+      const Real got = crystal::Reduce(x, eps);
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(got)) << x;
+      } else {
+        EXPECT_EQ(bits(got), bits(expected)) << x;
+      }
+    }
+  }
+}
+
+TEST(CellReduction, SameBitsAsThroughFmod) {
+  ExpectReductionAsThroughFmod<double>(1);
+  ExpectReductionAsThroughFmod<float>(2);
 }
 
 // P-1 and P 1 2/m 1 as built by the generator file reader.
