@@ -719,18 +719,7 @@ void ComputePlanes(NeighbourList<Real>& list, const Fractional<Real>& centre,
 
 template <typename Real>
 PlaneVertexResult<Real> PlaneVertex(const NeighbourList<Real>& list, int i, int j, int k) {
-  const auto& a = list.hnb;
-  const auto& b = list.px;
-  const auto& c = list.py;
-  const auto& d = list.pz;
-  const Real m1 = c[i] * d[j] - d[i] * c[j];
-  const Real m2 = b[i] * d[j] - d[i] * b[j];
-  const Real m3 = b[i] * c[j] - c[i] * b[j];
-  const Real m4 = a[i] * d[j] - a[j] * d[i];
-  const Real m5 = a[i] * c[j] - a[j] * c[i];
-  const Real m6 = a[j] * b[i] - a[i] * b[j];
-  return {b[k] * m1 - c[k] * m2 + d[k] * m3, a[k] * m1 - c[k] * m4 + d[k] * m5,
-          b[k] * m4 - a[k] * m2 + d[k] * m6, a[k] * m3 - b[k] * m5 - c[k] * m6};
+  return VertexWithThird(list, PairMinors(list, i, j), k);
 }
 
 #define CRYSTAL_NEIGHBOURS_INSTANTIATE(Real)                                                  \
