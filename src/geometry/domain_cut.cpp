@@ -86,12 +86,24 @@ bool RemoveCutVertices(const NeighbourList<Real>& list, int i, Real epsC,
   return true;
 }
 
+// Whether the point lies inside every used plane (by at most EPSP beyond).
+// The answer does not depend on the order the planes are tried in, so the
+// plane that last turned a point away (`rejecting`, a position in `used`) is
+// tried first: the points of one cutting plane tend to lie beyond the same
+// few planes.
 template <typename Real>
 bool InsideUsedPlanes(const NeighbourList<Real>& list, const UsedPlanes& used, Real x, Real y,
-                      Real z, Real epsP) {
-  for (int u = 0; u < used.count; ++u) {
+                      Real z, Real epsP, int& rejecting) {
+  const auto beyond = [&](int u) {
     const int l = used.plane[u];
-    if (AlongNormal(list, l, x, y, z) > list.hnb[l] + epsP) return false;
+    return AlongNormal(list, l, x, y, z) > list.hnb[l] + epsP;
+  };
+  if (rejecting < used.count && beyond(rejecting)) return false;
+  for (int u = 0; u < used.count; ++u) {
+    if (u != rejecting && beyond(u)) {
+      rejecting = u;
+      return false;
+    }
   }
   return true;
 }
@@ -114,6 +126,7 @@ template <typename Real>
 bool AddNewVertices(const NeighbourList<Real>& list, const UsedPlanes& used, int i, int m,
                     const Settings<Real>& settings, DomainVertexTable<Real>& v) {
   const Real epsP = settings.epsP;
+  int rejecting = 0;
   for (int a = 0; a < used.count && used.plane[a] < m; ++a) {
     const PlanePairMinors<Real> minors = PairMinors(list, i, used.plane[a]);
     for (int b = a + 1; b < used.count && used.plane[b] <= m; ++b) {
@@ -122,7 +135,7 @@ bool AddNewVertices(const NeighbourList<Real>& list, const UsedPlanes& used, int
       const Real x = p.xn / p.det;
       const Real y = p.yn / p.det;
       const Real z = p.zn / p.det;
-      if (!InsideUsedPlanes(list, used, x, y, z, epsP)) continue;
+      if (!InsideUsedPlanes(list, used, x, y, z, epsP, rejecting)) continue;
       if (CoincidesWithVertex(v, x, y, z, epsP)) continue;
       v.vx[v.nv] = x;
       v.vy[v.nv] = y;

@@ -111,7 +111,7 @@ bool Before(const Candidate<Real>& a, const Candidate<Real>& b) {
 }
 
 template <typename Real>
-Real SquaredLength(const MetricBlock<Real>& g, Real dx, Real dy, Real dz) {
+inline Real SquaredLength(const MetricBlock<Real>& g, Real dx, Real dy, Real dz) {
   return g.g11 * (dx * dx) + g.g22 * (dy * dy) + g.g33 * (dz * dz) +
          Real(2) * (g.g12 * dx * dy + g.g13 * dx * dz + g.g23 * dy * dz);
 }
@@ -471,9 +471,13 @@ class BinnedSearch {
     return all;
   }
 
-  // Every candidate of the bins within `radius` along all three axes, into
-  // the buffer; whether that was the whole window.
+  // Every candidate of the bins within `radius` along all three axes whose
+  // length may be within `radius`, into the buffer; whether that was the
+  // whole window (nothing left out). A candidate is left out only when its computed squared
+  // length exceeds the square of the radius by more than the rounding allows:
+  // it then lies surely beyond the radius.
   bool Collect(double radius) {
+    const double farther2 = radius * radius * (1 + skip_.relative) + skip_.squaredError;
     bool whole = true;
     for (int i = 0; i < 3; ++i) whole = PairsOf(i, radius, pairs_[std::size_t(i)], counts_[std::size_t(i)]) && whole;
     const Fractional<Real>& c = input_.centre;
@@ -515,6 +519,10 @@ class BinnedSearch {
             const Real dx = Real(tx) + dx0, dy = Real(ty) + dy0, dz = Real(tz) + dz0;
             const Real d2 = SquaredLength(g, dx, dy, dz);
             if (d2 < epsX_) continue;  // the centre itself, or an atom on it
+            if (double(d2) > farther2) {
+              whole = false;
+              continue;
+            }
             const std::size_t k = std::size_t(bins_.atom[std::size_t(at)]);
             const int slot = keepsSlots ? input_.cellSlots[k] : -1;
             const Real r2 = needsRadii ? input_.radii[std::size_t(slot)] : Real(0);
@@ -601,7 +609,10 @@ void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>
     if (bound.active) {
       if (!BinningMatches(bins, input.cellPositions, g)) FillBinning(input.cellPositions, g, bound.spacing, bins);
       BinnedSearch<Real> binned(input, epsX, bound, bins, width, buffer, scratch.pairs);
-      if (bins.finite && binned.Fits()) {
+      // The rounding allowances hold for coordinates up to 1 in size.
+      const bool reduced = bins.largest <= 1 && std::abs(double(c.x)) <= 1 &&
+                           std::abs(double(c.y)) <= 1 && std::abs(double(c.z)) <= 1;
+      if (bins.finite && reduced && binned.Fits()) {
         binned.Run();
         buffer.Deliver(list);
         ComputePlanes(list, c, input.frame.cartmat);
