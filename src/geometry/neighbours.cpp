@@ -105,12 +105,6 @@ struct Candidate {
 };
 
 template <typename Real>
-bool Before(const Candidate<Real>& a, const Candidate<Real>& b) {
-  return a.planeDistance < b.planeDistance ||
-         (a.planeDistance == b.planeDistance && a.order < b.order);
-}
-
-template <typename Real>
 inline Real SquaredLength(const MetricBlock<Real>& g, Real dx, Real dy, Real dz) {
   return g.g11 * (dx * dx) + g.g22 * (dy * dy) + g.g33 * (dz * dz) +
          Real(2) * (g.g12 * dx * dy + g.g13 * dx * dz + g.g23 * dy * dz);
@@ -245,16 +239,16 @@ class CandidateBuffer {
   bool Admits(Real h) const { return strict_ ? h < bound_ : h <= bound_; }
   void Add(const Candidate<Real>& c) {
     if (count_ == kSize) CutBack();
+    keys_[count_] = {c.planeDistance, c.order, std::uint32_t(count_)};
     items_[count_++] = c;
   }
   // The MAXNB best in their order, into the list.
   void Deliver(NeighbourList<Real>& list) {
     const int n = std::min(count_, MAXNB);
-    const auto before = [](const Candidate<Real>& a, const Candidate<Real>& b) { return Before(a, b); };
-    if (n < count_) std::nth_element(items_.begin(), items_.begin() + n, items_.begin() + count_, before);
-    std::sort(items_.begin(), items_.begin() + n, before);
+    if (n < count_) std::nth_element(keys_.begin(), keys_.begin() + n, keys_.begin() + count_, KeyBefore);
+    std::sort(keys_.begin(), keys_.begin() + n, KeyBefore);
     for (int j = 0; j < n; ++j) {
-      const Candidate<Real>& c = items_[j];
+      const Candidate<Real>& c = items_[keys_[j].index];
       list.nbat[j] = c.slot;
       list.pos[j] = c.position;
       list.dnb[j] = c.distance;
@@ -265,21 +259,37 @@ class CandidateBuffer {
   }
 
  private:
+  // The selection moves only these small keys; the candidates stay put.
+  struct Key {
+    Real planeDistance;
+    std::uint32_t order;
+    std::uint32_t index;  // into items_
+  };
+  static bool KeyBefore(const Key& a, const Key& b) {
+    return a.planeDistance < b.planeDistance ||
+           (a.planeDistance == b.planeDistance && a.order < b.order);
+  }
+  // Keeps the MAXNB best, moved to the front.
   void CutBack() {
-    std::nth_element(items_.begin(), items_.begin() + (MAXNB - 1), items_.begin() + count_,
-                     [](const Candidate<Real>& a, const Candidate<Real>& b) { return Before(a, b); });
+    std::nth_element(keys_.begin(), keys_.begin() + (MAXNB - 1), keys_.begin() + count_, KeyBefore);
+    for (int j = 0; j < MAXNB; ++j) kept_[j] = items_[keys_[j].index];
+    for (int j = 0; j < MAXNB; ++j) {
+      items_[j] = kept_[j];
+      keys_[j].index = std::uint32_t(j);
+    }
     count_ = MAXNB;
-    bound_ = items_[MAXNB - 1].planeDistance;
+    bound_ = keys_[MAXNB - 1].planeDistance;
     strict_ = !keepTies_;
   }
   std::array<Candidate<Real>, kSize> items_{};
+  std::array<Key, kSize> keys_{};
+  std::array<Candidate<Real>, MAXNB> kept_{};
   int count_ = 0;
   Real bound_{};
   bool strict_ = false;
   bool keepTies_ = false;
 };
 
-// The working storage of the search, one per thread; fixed in size.
 // One lattice translation of one slab along an axis.
 struct Pair {
   int translation, slab;
@@ -287,6 +297,7 @@ struct Pair {
 constexpr int kMaxPairs = 2048;  // (translation, slab) pairs per axis
 using AxisPairs = std::array<std::array<Pair, kMaxPairs>, 3>;
 
+// The working storage of the search, one per thread; fixed in size.
 template <typename Real>
 struct SearchScratch {
   AxisPairs pairs{};
