@@ -245,8 +245,8 @@ class CandidateBuffer {
   // The MAXNB best in their order, into the list.
   void Deliver(NeighbourList<Real>& list) {
     const int n = std::min(count_, MAXNB);
-    if (n < count_) std::nth_element(keys_.begin(), keys_.begin() + n, keys_.begin() + count_, KeyBefore);
-    std::sort(keys_.begin(), keys_.begin() + n, KeyBefore);
+    if (n < count_) std::nth_element(keys_.begin(), keys_.begin() + n, keys_.begin() + count_, ByKey{});
+    std::sort(keys_.begin(), keys_.begin() + n, ByKey{});
     for (int j = 0; j < n; ++j) {
       const Candidate<Real>& c = items_[keys_[j].index];
       list.nbat[j] = c.slot;
@@ -265,13 +265,15 @@ class CandidateBuffer {
     std::uint32_t order;
     std::uint32_t index;  // into items_
   };
-  static bool KeyBefore(const Key& a, const Key& b) {
-    return a.planeDistance < b.planeDistance ||
-           (a.planeDistance == b.planeDistance && a.order < b.order);
-  }
+  struct ByKey {
+    bool operator()(const Key& a, const Key& b) const {
+      return a.planeDistance < b.planeDistance ||
+             (a.planeDistance == b.planeDistance && a.order < b.order);
+    }
+  };
   // Keeps the MAXNB best, moved to the front.
   void CutBack() {
-    std::nth_element(keys_.begin(), keys_.begin() + (MAXNB - 1), keys_.begin() + count_, KeyBefore);
+    std::nth_element(keys_.begin(), keys_.begin() + (MAXNB - 1), keys_.begin() + count_, ByKey{});
     for (int j = 0; j < MAXNB; ++j) kept_[j] = items_[keys_[j].index];
     for (int j = 0; j < MAXNB; ++j) {
       items_[j] = kept_[j];
