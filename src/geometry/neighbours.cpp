@@ -92,7 +92,9 @@ Real RadiusOfSlot(const ConstructionInput<Real>& input, int slot) {
 // skips every translation along an axis whose images lie, by the distance
 // between the lattice planes, surely beyond that bound, and keeps the
 // candidates in a buffer of fixed size, cut back to the MAXNB best whenever
-// it fills up.
+// it fills up. Most cells take the binned search instead (BinnedSearch
+// below), which visits only the images near the centre and numbers each
+// candidate by its place in the same visiting order.
 namespace {
 
 template <typename Real>

@@ -66,8 +66,12 @@ template <typename Real>
 void InsertNeighbour(NeighbourList<Real>& list, Real distance, Real planeDistance, int slot,
                      const Fractional<Real>& position);
 
-// Fills the neighbour list of input.centre from empty: the window search with
-// the insertion, then the unit normals in the frame; all USED flags cleared.
+// Fills the neighbour list of input.centre from empty: the MAXNB candidates
+// of the window of smallest plane distance, ties in the window's visiting
+// order (what inserting every candidate in turn gives), then the unit normals
+// in the frame; all USED flags cleared. A binning of the cell atoms is kept
+// per thread and rebuilt whenever the positions or the metric differ from
+// those it was built from.
 // Throws textio::InternalFault when a plane type other than bisecting lacks the
 // radius of a cell atom's slot.
 template <typename Real>

@@ -215,8 +215,9 @@ namespace {
 
 // Structures aimed at the binning of the cell atoms: atoms on slab
 // boundaries, cells much longer along one axis, tiny cells whose window spans
-// many translations, strongly oblique cells, and radii that leave the binned
-// search (huge ones) or make Hoppe's planes barely grow with the distance.
+// many translations, strongly oblique cells, and radii that are large, that
+// leave the binned search (huge ones) or that make Hoppe's planes barely grow
+// with the distance.
 struct BinningCase {
   std::string kind;
   Lattice lattice;
@@ -252,8 +253,10 @@ std::vector<BinningCase> BinningCases() {
   cases.push_back(random({"five atoms", {3, 3, 3}, {}}, 5, mixed));
   cases.push_back(random({"triclinic 60 75 100", {5, 7, 9, 60, 75, 100}, {}}, 400, mixed));
   cases.push_back(random({"triclinic 50 50 50", {12, 12, 12, 50, 50, 50}, {}}, 600, mixed));
-  cases.push_back(random({"huge radii", {15, 15, 15}, {}}, 300,
+  cases.push_back(random({"large radii", {15, 15, 15}, {}}, 300,
                          [](int k) { return k % 2 ? 1e16 : 1.0; }));
+  cases.push_back(random({"huge radii", {15, 15, 15}, {}}, 300,
+                         [](int k) { return k % 2 ? 1e18 : 1.0; }));
   cases.push_back(random({"tiny first radius", {15, 15, 15}, {}}, 300,
                          [](int k) { return k == 0 ? 1e-6 : 1.0 + k % 2; }));
   return cases;
