@@ -68,30 +68,42 @@ struct UsedPlanes {
 template <typename Real>
 bool RemoveCutVertices(const NeighbourList<Real>& list, int i, Real epsC,
                        DomainVertexTable<Real>& v) {
-  int ncut = 0;
-  for (int j = 0; j < v.nv; ++j) {
-    if (AlongNormal(list, i, v.vx[j], v.vy[j], v.vz[j]) > list.hnb[i] + epsC) v.icut[ncut++] = j;
+  const Real limit = list.hnb[i] + epsC;
+  int j = 0;
+  while (j < v.nv && !(AlongNormal(list, i, v.vx[j], v.vy[j], v.vz[j]) > limit)) ++j;
+  if (j == v.nv) return false;
+  // The vertices kept move down over the removed ones in one pass.
+  int kept = j;
+  for (++j; j < v.nv; ++j) {
+    if (AlongNormal(list, i, v.vx[j], v.vy[j], v.vz[j]) > limit) continue;
+    v.vx[kept] = v.vx[j];
+    v.vy[kept] = v.vy[j];
+    v.vz[kept] = v.vz[j];
+    v.vr[kept] = v.vr[j];
+    ++kept;
   }
-  if (ncut == 0) return false;
-  // Highest number first: each removal moves the vertices behind it down.
-  for (int c = ncut - 1; c >= 0; --c) {
-    for (int j = v.icut[c]; j < v.nv - 1; ++j) {
-      v.vx[j] = v.vx[j + 1];
-      v.vy[j] = v.vy[j + 1];
-      v.vz[j] = v.vz[j + 1];
-      v.vr[j] = v.vr[j + 1];
-    }
-    --v.nv;
-  }
+  v.nv = kept;
   return true;
 }
 
+// Whether the point lies inside every used plane (by at most EPSP beyond).
+// The answer does not depend on the order the planes are tried in, so the
+// plane that last turned a point away (`rejecting`, a position in `used`) is
+// tried first: the points of one cutting plane tend to lie beyond the same
+// few planes.
 template <typename Real>
 bool InsideUsedPlanes(const NeighbourList<Real>& list, const UsedPlanes& used, Real x, Real y,
-                      Real z, Real epsP) {
-  for (int u = 0; u < used.count; ++u) {
+                      Real z, Real epsP, int& rejecting) {
+  const auto beyond = [&](int u) {
     const int l = used.plane[u];
-    if (AlongNormal(list, l, x, y, z) > list.hnb[l] + epsP) return false;
+    return AlongNormal(list, l, x, y, z) > list.hnb[l] + epsP;
+  };
+  if (rejecting < used.count && beyond(rejecting)) return false;
+  for (int u = 0; u < used.count; ++u) {
+    if (u != rejecting && beyond(u)) {
+      rejecting = u;
+      return false;
+    }
   }
   return true;
 }
@@ -114,16 +126,16 @@ template <typename Real>
 bool AddNewVertices(const NeighbourList<Real>& list, const UsedPlanes& used, int i, int m,
                     const Settings<Real>& settings, DomainVertexTable<Real>& v) {
   const Real epsP = settings.epsP;
+  int rejecting = 0;
   for (int a = 0; a < used.count && used.plane[a] < m; ++a) {
-    const int k = used.plane[a];
+    const PlanePairMinors<Real> minors = PairMinors(list, i, used.plane[a]);
     for (int b = a + 1; b < used.count && used.plane[b] <= m; ++b) {
-      const int j = used.plane[b];
-      const PlaneVertexResult<Real> p = PlaneVertex(list, i, k, j);
+      const PlaneVertexResult<Real> p = VertexWithThird(list, minors, used.plane[b]);
       if (std::abs(p.det) <= epsP) continue;
       const Real x = p.xn / p.det;
       const Real y = p.yn / p.det;
       const Real z = p.zn / p.det;
-      if (!InsideUsedPlanes(list, used, x, y, z, epsP)) continue;
+      if (!InsideUsedPlanes(list, used, x, y, z, epsP, rejecting)) continue;
       if (CoincidesWithVertex(v, x, y, z, epsP)) continue;
       v.vx[v.nv] = x;
       v.vy[v.nv] = y;
@@ -145,11 +157,12 @@ bool FindStartTetrahedron(NeighbourList<Real>& list, const Settings<Real>& setti
   for (int i1 = 0; i1 < n - 3; ++i1) {
     for (int i2 = i1 + 1; i2 < n - 2; ++i2) {
       if (NormalsParallel(list, i1, i2, settings.epsX)) continue;
+      const PlanePairMinors<Real> minors = PairMinors(list, i1, i2);
       for (int i3 = i2 + 1; i3 < n - 1; ++i3) {
-        const PlaneVertexResult<Real> v1 = PlaneVertex(list, i1, i2, i3);
+        const PlaneVertexResult<Real> v1 = VertexWithThird(list, minors, i3);
         if (std::abs(v1.det) <= settings.epsX) continue;
         for (int i4 = i3 + 1; i4 < n; ++i4) {
-          const PlaneVertexResult<Real> v2 = PlaneVertex(list, i1, i2, i4);
+          const PlaneVertexResult<Real> v2 = VertexWithThird(list, minors, i4);
           if (!ClosesTetrahedron(v1.det, v2.det, settings.epsC)) continue;
           const PlaneVertexResult<Real> v3 = PlaneVertex(list, i1, i4, i3);
           if (!ClosesTetrahedron(v1.det, v3.det, settings.epsC)) continue;

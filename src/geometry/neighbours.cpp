@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "geometry/cell_binning.hpp"
 #include "textio/failure.hpp"
 
 namespace crystal {
@@ -91,7 +92,9 @@ Real RadiusOfSlot(const ConstructionInput<Real>& input, int slot) {
 // skips every translation along an axis whose images lie, by the distance
 // between the lattice planes, surely beyond that bound, and keeps the
 // candidates in a buffer of fixed size, cut back to the MAXNB best whenever
-// it fills up.
+// it fills up. Most cells take the binned search instead (BinnedSearch
+// below), which visits only the images near the centre and numbers each
+// candidate by its place in the same visiting order.
 namespace {
 
 template <typename Real>
@@ -104,13 +107,7 @@ struct Candidate {
 };
 
 template <typename Real>
-bool Before(const Candidate<Real>& a, const Candidate<Real>& b) {
-  return a.planeDistance < b.planeDistance ||
-         (a.planeDistance == b.planeDistance && a.order < b.order);
-}
-
-template <typename Real>
-Real SquaredLength(const MetricBlock<Real>& g, Real dx, Real dy, Real dz) {
+inline Real SquaredLength(const MetricBlock<Real>& g, Real dx, Real dy, Real dz) {
   return g.g11 * (dx * dx) + g.g22 * (dy * dy) + g.g33 * (dz * dz) +
          Real(2) * (g.g12 * dx * dy + g.g13 * dx * dz + g.g23 * dy * dz);
 }
@@ -148,6 +145,7 @@ struct SkipBound {
   std::array<double, 3> spacing{};  // 1/|a*|, 1/|b*|, 1/|c*|
   double squaredError = 0;          // bound of the rounding of a squared distance
   double relative = 0;              // relative rounding allowance
+  double volume = 0;                // of the cell, in the metric's unit
 };
 
 template <typename Real>
@@ -160,6 +158,7 @@ SkipBound<Real> SkipBoundOf(const MetricBlock<Real>& m, const std::array<int, 3>
   if (!(det > 0) || !(c11 > 0) || !(c22 > 0) || !(c33 > 0) || !std::isfinite(det)) return b;
   // |v| >= |v_i| / |a_i*| with |a_i*|^2 = cofactor_ii / det.
   b.spacing = {std::sqrt(det / c11), std::sqrt(det / c22), std::sqrt(det / c33)};
+  b.volume = std::sqrt(det);
   const double eps = std::numeric_limits<Real>::epsilon();
   const double reach = std::max({ranges[0], ranges[1], ranges[2]}) + 1.5;
   const double gabs = std::abs(g11) + std::abs(g22) + std::abs(g33) +
@@ -170,6 +169,52 @@ SkipBound<Real> SkipBoundOf(const MetricBlock<Real>& m, const std::array<int, 3>
   return b;
 }
 
+// Whether every candidate whose exact length is at least `distance` has a
+// computed plane distance surely above `t`, for the other atom's radius r2.
+// The test grows with the distance: once it holds, it holds for every larger
+// distance (for Hoppe's planes only while r1 / (r1 + r2) stays well above the
+// rounding allowance, which the binned search checks).
+template <typename Real>
+class BeyondBound {
+ public:
+  BeyondBound(PlaneType type, double r1, const SkipBound<Real>& skip)
+      : type_(type), r1_(r1), skip_(skip) {}
+
+  bool operator()(double t, double distance, double r2) {
+    if (!(t < std::numeric_limits<double>::infinity())) return false;
+    const double rel = skip_.relative;
+    if (type_ == PlaneType::Bisecting) return distance * distance > BisectingLimit2(t);
+    const double d2 = distance * distance * (1 - rel) - skip_.squaredError;
+    if (!(d2 > 0)) return false;
+    const double dl = std::sqrt(d2) * (1 - rel);
+    const double least = LeastPlaneDistance(type_, dl, r1_, r2);
+    const double margin =
+        rel * (std::abs(t) + std::abs(r1_) + std::abs(r2) + dl + std::abs(r1_ * r1_ - r2 * r2) / dl);
+    return least - margin > t;
+  }
+
+  // For bisecting planes the test is a squared-distance limit, kept for the
+  // bound it was computed with.
+  double BisectingLimit2(double t) {
+    if (t != limitBound_) {
+      limitBound_ = t;
+      const double rel = skip_.relative;
+      // dl/2 - rel (|t| + dl) > t, with dl^2 = x^2 (1 - rel) - error.
+      const double dl = (t + rel * std::abs(t)) / (0.5 - rel) * (1 + rel);
+      bisectingLimit2_ = dl > 0 ? (dl * dl / ((1 - rel) * (1 - rel)) + skip_.squaredError) / (1 - rel)
+                                : std::numeric_limits<double>::infinity();
+    }
+    return bisectingLimit2_;
+  }
+
+ private:
+  PlaneType type_;
+  double r1_;
+  const SkipBound<Real>& skip_;
+  double limitBound_ = std::numeric_limits<double>::quiet_NaN();
+  double bisectingLimit2_ = std::numeric_limits<double>::infinity();
+};
+
 // A fixed buffer of candidates: when full, it keeps the MAXNB best and the
 // plane distance of the last of them becomes the bound every later candidate
 // must stay below (a later candidate of equal plane distance comes after).
@@ -178,25 +223,34 @@ class CandidateBuffer {
  public:
   static constexpr int kSize = 4 * MAXNB;
 
-  void Reset(Real bound) {
+  // With `keepTies` a candidate of plane distance equal to the bound is still
+  // taken: for candidates that do not arrive in their visiting order.
+  void Reset(Real bound, bool keepTies = false) {
     count_ = 0;
     bound_ = bound;
     strict_ = false;
+    keepTies_ = keepTies;
+  }
+  int Count() const { return count_; }
+  // The MAXNB-th smallest plane distance held (at least MAXNB held).
+  Real BoundOfBest() {
+    CutBack();
+    return bound_;
   }
   Real Bound() const { return bound_; }
   bool Admits(Real h) const { return strict_ ? h < bound_ : h <= bound_; }
   void Add(const Candidate<Real>& c) {
     if (count_ == kSize) CutBack();
+    keys_[count_] = {c.planeDistance, c.order, std::uint32_t(count_)};
     items_[count_++] = c;
   }
   // The MAXNB best in their order, into the list.
   void Deliver(NeighbourList<Real>& list) {
     const int n = std::min(count_, MAXNB);
-    const auto before = [](const Candidate<Real>& a, const Candidate<Real>& b) { return Before(a, b); };
-    if (n < count_) std::nth_element(items_.begin(), items_.begin() + n, items_.begin() + count_, before);
-    std::sort(items_.begin(), items_.begin() + n, before);
+    if (n < count_) std::nth_element(keys_.begin(), keys_.begin() + n, keys_.begin() + count_, ByKey{});
+    std::sort(keys_.begin(), keys_.begin() + n, ByKey{});
     for (int j = 0; j < n; ++j) {
-      const Candidate<Real>& c = items_[j];
+      const Candidate<Real>& c = items_[keys_[j].index];
       list.nbat[j] = c.slot;
       list.pos[j] = c.position;
       list.dnb[j] = c.distance;
@@ -207,24 +261,53 @@ class CandidateBuffer {
   }
 
  private:
+  // The selection moves only these small keys; the candidates stay put.
+  struct Key {
+    Real planeDistance;
+    std::uint32_t order;
+    std::uint32_t index;  // into items_
+  };
+  struct ByKey {
+    bool operator()(const Key& a, const Key& b) const {
+      return a.planeDistance < b.planeDistance ||
+             (a.planeDistance == b.planeDistance && a.order < b.order);
+    }
+  };
+  // Keeps the MAXNB best, moved to the front.
   void CutBack() {
-    std::nth_element(items_.begin(), items_.begin() + (MAXNB - 1), items_.begin() + count_,
-                     [](const Candidate<Real>& a, const Candidate<Real>& b) { return Before(a, b); });
+    std::nth_element(keys_.begin(), keys_.begin() + (MAXNB - 1), keys_.begin() + count_, ByKey{});
+    for (int j = 0; j < MAXNB; ++j) kept_[j] = items_[keys_[j].index];
+    for (int j = 0; j < MAXNB; ++j) {
+      items_[j] = kept_[j];
+      keys_[j].index = std::uint32_t(j);
+    }
     count_ = MAXNB;
-    bound_ = items_[MAXNB - 1].planeDistance;
-    strict_ = true;
+    bound_ = keys_[MAXNB - 1].planeDistance;
+    strict_ = !keepTies_;
   }
   std::array<Candidate<Real>, kSize> items_{};
+  std::array<Key, kSize> keys_{};
+  std::array<Candidate<Real>, MAXNB> kept_{};
   int count_ = 0;
   Real bound_{};
   bool strict_ = false;
+  bool keepTies_ = false;
 };
+
+// One lattice translation of one slab along an axis.
+struct Pair {
+  int translation, slab;
+};
+constexpr int kMaxPairs = 2048;  // (translation, slab) pairs per axis
+using AxisPairs = std::array<std::array<Pair, kMaxPairs>, 3>;
 
 // The working storage of the search, one per thread; fixed in size.
 template <typename Real>
 struct SearchScratch {
+  AxisPairs pairs{};
   CandidateBuffer<Real> buffer;
   std::array<Real, MAXCELL> firstSweep{};
+  CellBinning<Real> binning;  // of the last structure searched
 };
 
 template <typename Real>
@@ -262,6 +345,250 @@ void SearchByInsertion(const ConstructionInput<Real>& input, Real epsX, Neighbou
   }
 }
 
+// The search through the binning of the cell atoms: the same candidates,
+// each with its visiting-order number, but only those of the bins (and their
+// lattice images) that can hold one of the MAXNB nearest. A first collection
+// within a guessed radius bounds the MAXNB-th plane distance; the radius
+// beyond which every candidate's plane distance surely exceeds that bound
+// then tells whether a second collection must reach farther. Candidates of
+// skipped bins cannot be among the MAXNB smallest, and the selection by
+// (plane distance, visiting order) does not depend on the order candidates
+// come in, so the list is the one the full window gives.
+template <typename Real>
+class BinnedSearch {
+ public:
+  BinnedSearch(const ConstructionInput<Real>& input, Real epsX, const SkipBound<Real>& skip,
+               const CellBinning<Real>& bins, int width, CandidateBuffer<Real>& buffer,
+               AxisPairs& pairs)
+      : input_(input),
+        epsX_(epsX),
+        skip_(skip),
+        bins_(bins),
+        width_(width),
+        perAtom_(std::uint32_t(width) * std::uint32_t(width) * std::uint32_t(width)),
+        buffer_(buffer),
+        beyond_(input.planeType, double(input.centreRadius), skip),
+        pairs_(pairs) {}
+
+  // Whether the pairs fit the fixed tables (otherwise the caller searches the
+  // whole window).
+  bool Fits() const {
+    for (int i = 0; i < 3; ++i) {
+      if ((2 * input_.searchRanges[std::size_t(i)] + 2) * bins_.slabs[std::size_t(i)] > kMaxPairs) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Leaves the candidates in the buffer, as the full window would.
+  void Run() {
+    // A sphere holding somewhat more than MAXNB atoms at the cell's density.
+    const double atoms = double(bins_.count);
+    double radius = std::cbrt(3 * skip_.volume * (1.3 * MAXNB) / (4 * std::acos(-1.0) * atoms));
+    if (!(radius > 0)) radius = std::numeric_limits<double>::infinity();
+    for (int attempt = 0;; ++attempt) {
+      if (attempt >= 64) radius = std::numeric_limits<double>::infinity();
+      buffer_.Reset(std::numeric_limits<Real>::infinity(), true);
+      if (Collect(radius)) return;  // the whole window
+      if (buffer_.Count() < MAXNB) {
+        radius *= 2;
+        continue;
+      }
+      const double cutoff = Cutoff(double(buffer_.BoundOfBest()));
+      if (cutoff <= radius) return;
+      buffer_.Reset(std::numeric_limits<Real>::infinity(), true);
+      Collect(cutoff);
+      return;
+    }
+  }
+
+ private:
+  // A distance beyond which every candidate's plane distance surely exceeds
+  // t, checked with the test itself for every radius; infinity when none is
+  // found.
+  double Cutoff(double t) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    if (!(std::abs(t) < kInfinity)) return kInfinity;
+    const PlaneType type = input_.planeType;
+    if (type == PlaneType::Bisecting) {
+      const double limit2 = beyond_.BisectingLimit2(t);
+      const double d = std::sqrt(limit2) * (1 + 1e-12);
+      return beyond_(t, d, 0) ? d : kInfinity;
+    }
+    const double r1 = double(input_.centreRadius);
+    double d = 0;
+    for (const Real radius : input_.radii) {
+      const double r2 = double(radius);
+      double guess = 0;
+      switch (type) {
+        case PlaneType::Carter:
+          guess = 2 * t - (r1 - r2);
+          break;
+        case PlaneType::Radical: {
+          const double k = r1 * r1 - r2 * r2;
+          guess = t * t >= k ? t + std::sqrt(t * t - k) : std::sqrt(std::max(k, 0.0));
+          break;
+        }
+        case PlaneType::Hoppe: {
+          if (r1 + r2 == 0) {
+            guess = 2 * t;
+            break;
+          }
+          // The test grows with the distance only while the slope r1/(r1+r2)
+          // stays clear of the rounding allowance.
+          const double q = r1 / (r1 + r2);
+          if (!(q > 1e-3)) return kInfinity;
+          guess = t / q;
+          break;
+        }
+        case PlaneType::Bisecting:
+          break;
+      }
+      d = std::max(d, guess);
+    }
+    d = d * (1 + 1e-6) + std::sqrt(skip_.squaredError) + 1e-300;
+    for (int tries = 0; tries < 40; ++tries, d *= 1.05) {
+      bool all = true;
+      for (const Real radius : input_.radii) all = all && beyond_(t, d, double(radius));
+      if (all) return d;
+    }
+    return kInfinity;
+  }
+
+  // The (translation, slab) pairs of axis i whose atoms can lie within
+  // `radius` along that axis; whether every pair of the window is among them.
+  bool PairsOf(int i, double radius, std::array<Pair, kMaxPairs>& pairs, int& count) const {
+    const std::size_t a = std::size_t(i);
+    const int range = input_.searchRanges[a];
+    const double spacing = skip_.spacing[a];
+    const double centre = i == 0 ? double(input_.centre.x) : i == 1 ? double(input_.centre.y)
+                                                                    : double(input_.centre.z);
+    // The differences the search computes (in Real, one added to those below
+    // -epsX) lie this close to the exact ones.
+    const double slack = 8 * double(std::numeric_limits<Real>::epsilon()) *
+                         (1 + bins_.largest + std::abs(centre));
+    bool all = true;
+    count = 0;
+    for (int t = -range; t <= range + 1; ++t) {
+      for (int s = 0; s < bins_.slabs[a]; ++s) {
+        if (bins_.lo[a][std::size_t(s)] > bins_.hi[a][std::size_t(s)]) continue;  // empty
+        const double low = bins_.lo[a][std::size_t(s)] + t - centre - slack;
+        const double high = bins_.hi[a][std::size_t(s)] + t - centre + slack;
+        const double nearest = low > 0 ? low : (high < 0 ? -high : 0);
+        if (nearest * spacing <= radius) {
+          pairs[std::size_t(count++)] = {t, s};
+        } else {
+          all = false;
+        }
+      }
+    }
+    return all;
+  }
+
+  // Every candidate of the bins within `radius` along all three axes whose
+  // length may be within `radius`, into the buffer; whether that was the
+  // whole window (nothing left out). A candidate is left out only when its computed squared
+  // length exceeds the square of the radius by more than the rounding allows:
+  // it then lies surely beyond the radius.
+  bool Collect(double radius) {
+    const double farther2 = radius * radius * (1 + skip_.relative) + skip_.squaredError;
+    bool whole = true;
+    for (int i = 0; i < 3; ++i) whole = PairsOf(i, radius, pairs_[std::size_t(i)], counts_[std::size_t(i)]) && whole;
+    const Fractional<Real>& c = input_.centre;
+    const MetricBlock<Real>& g = input_.metric;
+    const std::array<int, 3>& ranges = input_.searchRanges;
+    const bool keepsSlots = !input_.cellSlots.empty();
+    const bool needsRadii = PlaneTypeRow(input_.planeType).needsRadii;
+    const Real r1 = input_.centreRadius;
+    const int slabsB = bins_.slabs[1], slabsC = bins_.slabs[2];
+    // The translation of the window that reaches image translation t of an
+    // atom at difference d (in Real, as the window computes it); false when
+    // the window holds none.
+    const auto windowed = [epsX = epsX_](Real& d, int range, int t, int& tw) {
+      if (d < -epsX) {
+        d = d + Real(1);
+        --t;
+      }
+      tw = t;
+      return t >= -range && t <= (d > epsX ? range - 1 : range);
+    };
+    for (int ia = 0; ia < counts_[0]; ++ia) {
+      const Pair pa = pairs_[0][std::size_t(ia)];
+      for (int ib = 0; ib < counts_[1]; ++ib) {
+        const Pair pb = pairs_[1][std::size_t(ib)];
+        const int row = (pa.slab * slabsB + pb.slab) * slabsC;
+        for (int ic = 0; ic < counts_[2]; ++ic) {
+          const Pair pc = pairs_[2][std::size_t(ic)];
+          const int bin = row + pc.slab;
+          const int end = bins_.start[std::size_t(bin) + 1];
+          for (int at = bins_.start[std::size_t(bin)]; at < end; ++at) {
+            const Fractional<Real>& atom = bins_.pos[std::size_t(at)];
+            Real dx0 = atom.x - c.x, dy0 = atom.y - c.y, dz0 = atom.z - c.z;
+            int tx, ty, tz;
+            if (!windowed(dx0, ranges[0], pa.translation, tx) ||
+                !windowed(dy0, ranges[1], pb.translation, ty) ||
+                !windowed(dz0, ranges[2], pc.translation, tz)) {
+              continue;
+            }
+            const Real dx = Real(tx) + dx0, dy = Real(ty) + dy0, dz = Real(tz) + dz0;
+            const Real d2 = SquaredLength(g, dx, dy, dz);
+            if (d2 < epsX_) continue;  // the centre itself, or an atom on it
+            if (double(d2) > farther2) {
+              whole = false;
+              continue;
+            }
+            const std::size_t k = std::size_t(bins_.atom[std::size_t(at)]);
+            const int slot = keepsSlots ? input_.cellSlots[k] : -1;
+            const Real r2 = needsRadii ? input_.radii[std::size_t(slot)] : Real(0);
+            const Real d = std::sqrt(d2);
+            const Real h = PlaneDistance(input_.planeType, d, r1, r2);
+            if (!buffer_.Admits(h)) continue;
+            const std::uint32_t order =
+                std::uint32_t(k) * perAtom_ +
+                std::uint32_t(((tx + ranges[0]) * width_ + (ty + ranges[1])) * width_ + (tz + ranges[2]));
+            buffer_.Add({h, order, d, slot, Fractional<Real>{c.x + dx, c.y + dy, c.z + dz}});
+          }
+        }
+      }
+    }
+    return whole;
+  }
+
+  const ConstructionInput<Real>& input_;
+  Real epsX_;
+  const SkipBound<Real>& skip_;
+  const CellBinning<Real>& bins_;
+  int width_;
+  std::uint32_t perAtom_;
+  CandidateBuffer<Real>& buffer_;
+  BeyondBound<Real> beyond_;
+  std::array<std::array<Pair, kMaxPairs>, 3>& pairs_;
+  std::array<int, 3> counts_{};
+};
+
+// Whether the binned search applies: a cell of at most MAXCELL atoms whose
+// plane distances are all numbers (finite coordinates, radii small enough that
+// their squares and sums stay finite in Real) and non-negative ranges.
+template <typename Real>
+bool UsesBinning(const ConstructionInput<Real>& input, std::size_t ncell, std::uint32_t perAtom) {
+  if (ncell == 0 || ncell > std::size_t(MAXCELL) || double(ncell) * perAtom >= 4e9) return false;
+  for (int r : input.searchRanges) {
+    if (r < 0) return false;
+  }
+  const Fractional<Real>& c = input.centre;
+  if (!std::isfinite(double(c.x)) || !std::isfinite(double(c.y)) || !std::isfinite(double(c.z))) {
+    return false;
+  }
+  if (!PlaneTypeRow(input.planeType).needsRadii) return true;
+  const auto moderate = [](Real r) { return std::abs(double(r)) <= 1e15; };
+  if (!moderate(input.centreRadius)) return false;
+  for (const Real r : input.radii) {
+    if (!moderate(r)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 template <typename Real>
@@ -290,6 +617,24 @@ void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>
   // Every slot's radius is checked before any candidate, so a missing one
   // fails whatever the window holds.
   for (std::size_t k = 0; k < ncell && needsRadii; ++k) RadiusOfSlot(input, input.cellSlots[k]);
+
+  if (UsesBinning(input, ncell, perAtom)) {
+    const SkipBound<Real> bound = SkipBoundOf(g, ranges);
+    CellBinning<Real>& bins = scratch.binning;
+    if (bound.active) {
+      if (!BinningMatches(bins, input.cellPositions, g)) FillBinning(input.cellPositions, g, bound.spacing, bins);
+      BinnedSearch<Real> binned(input, epsX, bound, bins, width, buffer, scratch.pairs);
+      // The rounding allowances hold for coordinates up to 1 in size.
+      const bool reduced = bins.largest <= 1 && std::abs(double(c.x)) <= 1 &&
+                           std::abs(double(c.y)) <= 1 && std::abs(double(c.z)) <= 1;
+      if (bins.finite && reduced && binned.Fits()) {
+        binned.Run();
+        buffer.Deliver(list);
+        ComputePlanes(list, c, input.frame.cartmat);
+        return;
+      }
+    }
+  }
 
   // The first sweep: of every cell atom the image nearest along each axis.
   // The MAXNB-th smallest of their plane distances bounds that of the list.
@@ -325,34 +670,9 @@ void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>
     }
   }
   buffer.Reset(bound);
-  const double rel = skip.relative;
-  // Whether every image at the given distance bound along one axis lies
-  // surely beyond the buffer's bound.
-  // For bisecting planes the test is a squared-distance limit, kept for the
-  // bound it was computed with.
-  double limitBound = std::numeric_limits<double>::quiet_NaN();
-  double bisectingLimit2 = std::numeric_limits<double>::infinity();
+  BeyondBound<Real> beyondBound(input.planeType, double(r1), skip);
   const auto beyond = [&](double axisDistance, double r2) {
-    const double t = double(buffer.Bound());
-    if (!(t < std::numeric_limits<double>::infinity())) return false;
-    if (input.planeType == PlaneType::Bisecting) {
-      if (t != limitBound) {
-        limitBound = t;
-        // dl/2 - rel (|t| + dl) > t, with dl^2 = x^2 (1 - rel) - error.
-        const double dl = (t + rel * std::abs(t)) / (0.5 - rel) * (1 + rel);
-        bisectingLimit2 = dl > 0 ? (dl * dl / ((1 - rel) * (1 - rel)) + skip.squaredError) / (1 - rel)
-                                 : std::numeric_limits<double>::infinity();
-      }
-      return axisDistance * axisDistance > bisectingLimit2;
-    }
-    const double d2 = axisDistance * axisDistance * (1 - rel) - skip.squaredError;
-    if (!(d2 > 0)) return false;
-    const double dl = std::sqrt(d2) * (1 - rel);
-    const double r1d = double(r1);
-    const double least = LeastPlaneDistance(input.planeType, dl, r1d, r2);
-    const double margin =
-        rel * (std::abs(t) + std::abs(r1d) + std::abs(r2) + dl + std::abs(r1d * r1d - r2 * r2) / dl);
-    return least - margin > t;
+    return beyondBound(double(buffer.Bound()), axisDistance, r2);
   };
   list.nnb = 0;
   list.hmax = 0;
@@ -425,18 +745,7 @@ void ComputePlanes(NeighbourList<Real>& list, const Fractional<Real>& centre,
 
 template <typename Real>
 PlaneVertexResult<Real> PlaneVertex(const NeighbourList<Real>& list, int i, int j, int k) {
-  const auto& a = list.hnb;
-  const auto& b = list.px;
-  const auto& c = list.py;
-  const auto& d = list.pz;
-  const Real m1 = c[i] * d[j] - d[i] * c[j];
-  const Real m2 = b[i] * d[j] - d[i] * b[j];
-  const Real m3 = b[i] * c[j] - c[i] * b[j];
-  const Real m4 = a[i] * d[j] - a[j] * d[i];
-  const Real m5 = a[i] * c[j] - a[j] * c[i];
-  const Real m6 = a[j] * b[i] - a[i] * b[j];
-  return {b[k] * m1 - c[k] * m2 + d[k] * m3, a[k] * m1 - c[k] * m4 + d[k] * m5,
-          b[k] * m4 - a[k] * m2 + d[k] * m6, a[k] * m3 - b[k] * m5 - c[k] * m6};
+  return VertexWithThird(list, PairMinors(list, i, j), k);
 }
 
 #define CRYSTAL_NEIGHBOURS_INSTANTIATE(Real)                                                  \

@@ -66,8 +66,12 @@ template <typename Real>
 void InsertNeighbour(NeighbourList<Real>& list, Real distance, Real planeDistance, int slot,
                      const Fractional<Real>& position);
 
-// Fills the neighbour list of input.centre from empty: the window search with
-// the insertion, then the unit normals in the frame; all USED flags cleared.
+// Fills the neighbour list of input.centre from empty: the MAXNB candidates
+// of the window of smallest plane distance, ties in the window's visiting
+// order (what inserting every candidate in turn gives), then the unit normals
+// in the frame; all USED flags cleared. A binning of the cell atoms is kept
+// per thread and rebuilt whenever the positions or the metric differ from
+// those it was built from.
 // Throws textio::InternalFault when a plane type other than bisecting lacks the
 // radius of a cell atom's slot.
 template <typename Real>
@@ -89,6 +93,30 @@ struct PlaneVertexResult {
 };
 template <typename Real>
 PlaneVertexResult<Real> PlaneVertex(const NeighbourList<Real>& list, int i, int j, int k);
+
+// PlaneVertex in two steps, for loops over the third plane: the 2x2 minors of
+// planes i and j, then the determinant and numerators with plane k. The same
+// operations in the same order as PlaneVertex, so the same numbers.
+template <typename Real>
+struct PlanePairMinors {
+  Real m1, m2, m3, m4, m5, m6;
+};
+template <typename Real>
+inline PlanePairMinors<Real> PairMinors(const NeighbourList<Real>& list, int i, int j) {
+  const auto& a = list.hnb;
+  const auto& b = list.px;
+  const auto& c = list.py;
+  const auto& d = list.pz;
+  return {c[i] * d[j] - d[i] * c[j], b[i] * d[j] - d[i] * b[j], b[i] * c[j] - c[i] * b[j],
+          a[i] * d[j] - a[j] * d[i], a[i] * c[j] - a[j] * c[i], a[j] * b[i] - a[i] * b[j]};
+}
+template <typename Real>
+inline PlaneVertexResult<Real> VertexWithThird(const NeighbourList<Real>& list,
+                                               const PlanePairMinors<Real>& m, int k) {
+  const Real a = list.hnb[k], b = list.px[k], c = list.py[k], d = list.pz[k];
+  return {b * m.m1 - c * m.m2 + d * m.m3, a * m.m1 - c * m.m4 + d * m.m5,
+          b * m.m4 - a * m.m2 + d * m.m6, a * m.m3 - b * m.m5 - c * m.m6};
+}
 
 // The component of the point (x, y, z) along the normal of plane `n`; the
 // point lies beyond the plane when this exceeds the plane distance.

@@ -160,19 +160,19 @@ Case MakeCase(int n) {
   return c;
 }
 
+// The search against the insertion for the given centres of one structure.
 template <typename Real>
-void CompareSearches(const Case& c, int n, const crystal::Settings<Real>& settings) {
-  const auto s = testing_support::MakeP1<Real>(c.lattice, c.atoms);
+void CompareOnStructure(const testing_support::P1Structure<Real>& s, PlaneType type,
+                        const std::vector<int>& centres, const crystal::Settings<Real>& settings,
+                        const std::string& label) {
   auto fast = std::make_unique<NeighbourList<Real>>();
   auto reference = std::make_unique<NeighbourList<Real>>();
-  const int count = int(c.atoms.size());
-  for (int centre : {0, count / 2, count - 1}) {
-    const auto input = s.InputFor(centre, c.type);
+  for (int centre : centres) {
+    const auto input = s.InputFor(centre, type);
     crystal::SearchNeighbours(input, settings, *fast);
     ReferenceSearch(input, settings.epsX, *reference);
-    SCOPED_TRACE("case " + std::to_string(n) + " (" + c.kind + ", " + std::to_string(count) +
-                 " atoms, plane type " + std::to_string(int(c.type)) + "), centre " +
-                 std::to_string(centre));
+    SCOPED_TRACE(label + ", " + std::to_string(s.positions.size()) + " atoms, plane type " +
+                 std::to_string(int(type)) + ", centre " + std::to_string(centre));
     ASSERT_EQ(fast->nnb, reference->nnb);
     ASSERT_TRUE(SameBits(fast->hmax, reference->hmax));
     for (int j = 0; j < fast->nnb; ++j) {
@@ -191,6 +191,14 @@ void CompareSearches(const Case& c, int n, const crystal::Settings<Real>& settin
   }
 }
 
+template <typename Real>
+void CompareSearches(const Case& c, int n, const crystal::Settings<Real>& settings) {
+  const auto s = testing_support::MakeP1<Real>(c.lattice, c.atoms);
+  const int count = int(c.atoms.size());
+  CompareOnStructure(s, c.type, {0, count / 2, count - 1}, settings,
+                     "case " + std::to_string(n) + " (" + c.kind + ")");
+}
+
 constexpr int kCases = 300;
 
 TEST(NeighbourSearchDifferential, DoublePrecisionMatchesTheInsertionBitForBit) {
@@ -199,6 +207,90 @@ TEST(NeighbourSearchDifferential, DoublePrecisionMatchesTheInsertionBitForBit) {
 
 TEST(NeighbourSearchDifferential, SinglePrecisionMatchesTheInsertionBitForBit) {
   for (int n = 0; n < kCases; ++n) CompareSearches<float>(MakeCase(n), n, crystal::kVoidProgram);
+}
+
+}  // namespace
+
+namespace {
+
+// Structures aimed at the binning of the cell atoms: atoms on slab
+// boundaries, cells much longer along one axis, tiny cells whose window spans
+// many translations, strongly oblique cells, and radii that are large, that
+// leave the binned search (huge ones) or that make Hoppe's planes barely grow
+// with the distance.
+struct BinningCase {
+  std::string kind;
+  Lattice lattice;
+  std::vector<CellAtom> atoms;
+};
+
+std::vector<BinningCase> BinningCases() {
+  std::vector<BinningCase> cases;
+  Sequence r(4242);
+  const auto random = [&r](BinningCase c, int count, auto radius) {
+    for (int k = 0; k < count; ++k) {
+      c.atoms.push_back({"X" + std::to_string(k + 1), r.Next(), r.Next(), r.Next(), radius(k)});
+    }
+    return c;
+  };
+  const auto mixed = [](int k) { return 0.5 + (k % 3) * 0.4; };
+  {
+    // Coordinates j/24 meet every boundary of 2, 3, 4, 6, 8 or 12 slabs;
+    // some lie just below 1.
+    BinningCase c{"slab boundaries", {14, 14, 14}, {}};
+    for (int k = 0; k < 700; ++k) {
+      const auto u = [&r]() { return r.Below(9) == 0 ? 1 - 1e-16 : r.Below(24) / 24.0; };
+      c.atoms.push_back({"X" + std::to_string(k + 1), u(), u(), u(), mixed(k)});
+    }
+    cases.push_back(c);
+  }
+  cases.push_back(random({"long a", {60, 3, 3.5}, {}}, 300, mixed));
+  cases.push_back(random({"long b, oblique", {2.5, 40, 2.5, 80, 100, 95}, {}}, 250, mixed));
+  cases.push_back(random({"long c, many atoms", {9, 8, 120}, {}}, 1800, mixed));
+  cases.push_back(random({"one atom", {2, 2, 2}, {}}, 1, mixed));
+  cases.push_back(random({"two atoms, triclinic", {3, 3.5, 4, 70, 80, 110}, {}}, 2, mixed));
+  cases.push_back(random({"three atoms, long c", {2, 2, 9}, {}}, 3, mixed));
+  cases.push_back(random({"five atoms", {3, 3, 3}, {}}, 5, mixed));
+  cases.push_back(random({"triclinic 60 75 100", {5, 7, 9, 60, 75, 100}, {}}, 400, mixed));
+  cases.push_back(random({"triclinic 50 50 50", {12, 12, 12, 50, 50, 50}, {}}, 600, mixed));
+  cases.push_back(random({"large radii", {15, 15, 15}, {}}, 300,
+                         [](int k) { return k % 2 ? 1e16 : 1.0; }));
+  cases.push_back(random({"huge radii", {15, 15, 15}, {}}, 300,
+                         [](int k) { return k % 2 ? 1e18 : 1.0; }));
+  cases.push_back(random({"tiny first radius", {15, 15, 15}, {}}, 300,
+                         [](int k) { return k == 0 ? 1e-6 : 1.0 + k % 2; }));
+  return cases;
+}
+
+template <typename Real>
+void CompareBinningCases(const crystal::Settings<Real>& settings) {
+  for (const BinningCase& c : BinningCases()) {
+    const auto s = testing_support::MakeP1<Real>(c.lattice, c.atoms);
+    const int count = int(c.atoms.size());
+    for (int type = 0; type < 4; ++type) {
+      CompareOnStructure(s, static_cast<PlaneType>(type), {0, count / 2, count - 1}, settings, c.kind);
+    }
+  }
+}
+
+TEST(NeighbourSearchDifferential, BinningEdgeCasesMatchTheInsertionBitForBit) {
+  CompareBinningCases<double>(crystal::kAtomProgram);
+  CompareBinningCases<float>(crystal::kVoidProgram);
+}
+
+// The binning is kept from one search to the next: atoms moved in the same
+// table must not be searched through the old one.
+TEST(NeighbourSearchDifferential, ChangedTablesAreNotSearchedWithAnOldBinning) {
+  Sequence r(77);
+  std::vector<CellAtom> atoms;
+  for (int k = 0; k < 400; ++k) atoms.push_back({"X", r.Next(), r.Next(), r.Next(), 1});
+  auto s = testing_support::MakeP1<double>({10, 10, 10}, atoms);
+  CompareOnStructure(s, PlaneType::Bisecting, {0}, crystal::kAtomProgram, "before");
+  // Atom 1 half a cell along a from the centre, atom 2 right beside it.
+  s.positions[1] = {s.positions[0].x + 0.5 - std::floor(s.positions[0].x + 0.5), s.positions[0].y,
+                    s.positions[0].z};
+  s.positions[2] = {s.positions[0].x, s.positions[0].y, s.positions[0].z + 0.01};
+  CompareOnStructure(s, PlaneType::Bisecting, {0}, crystal::kAtomProgram, "atoms moved");
 }
 
 }  // namespace
