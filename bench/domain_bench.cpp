@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_structure.hpp"
 #include "geometry/dirichlet_domain.hpp"
 #include "geometry/metric.hpp"
 #include "geometry/projection_frame.hpp"
@@ -16,27 +17,7 @@ namespace {
 
 using crystal::Fractional;
 
-struct BenchStructure {
-  crystal::MetricBlock<double> metric;
-  crystal::ProjectionFrame<double> frame;
-  std::vector<Fractional<double>> positions;
-  std::vector<int> slots;
-  std::vector<double> radii;
-  std::vector<std::string> symbols;
-
-  crystal::ConstructionInput<double> InputFor(int atom) const {
-    return {.centre = positions[atom],
-            .cellPositions = positions,
-            .cellSlots = slots,
-            .metric = metric,
-            .searchRanges = crystal::NeighbourSearchRanges(metric, int(positions.size())),
-            .frame = frame,
-            .planeType = crystal::PlaneType::Bisecting,
-            .centreRadius = radii[slots[atom]],
-            .radii = radii,
-            .symbols = symbols};
-  }
-};
+using bench_support::BenchStructure;
 
 std::unique_ptr<BenchStructure> MakeStructure(const crystal::LatticeConstants<double>& lattice,
                                               std::vector<Fractional<double>> positions,

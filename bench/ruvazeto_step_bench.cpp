@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@
 #include "animation/animation_program.hpp"
 #include "animation/guaranteed_delay.hpp"
 #include "libpng_reference.hpp"
+#include "platform/file_system.hpp"
 #include "platform/screen_picture_files.hpp"
 #include "platform/screen_raster.hpp"
 
@@ -61,7 +63,7 @@ class NullSink : public textio::RecordSink {
 };
 
 // A clock far ahead at every reading: no delay is ever waited out.
-class RacingClock : public animation::TimeOfDay {
+class RacingClock : public platform::TimeOfDay {
  public:
   std::int32_t Reading() override { return now_ += 100000; }
 
@@ -79,8 +81,8 @@ std::vector<std::string> Dialogue() {
   return lines;
 }
 
-// A working directory with the path file and the generator files; the
-// current directory while it lives.
+// A working directory with the path file and the generator files, and the
+// file system over it.
 class WorkingDirectory {
  public:
   WorkingDirectory() {
@@ -91,19 +93,19 @@ class WorkingDirectory {
     fs::create_directory(path_ / "ruvadata");
     fs::copy(data / "rggen", path_ / "rggen");
     fs::copy_file(data / "examples" / (std::string(kPath) + ".path"), path_ / "ruvadata" / kPath);
-    previous_ = fs::current_path();
-    fs::current_path(path_);
+    files_ = std::make_unique<platform::DiskFiles>(path_.string());
   }
   ~WorkingDirectory() {
-    fs::current_path(previous_);
     std::error_code ec;
     fs::remove_all(path_, ec);
   }
   fs::path Plots() const { return path_ / "plots"; }
+  const fs::path& Path() const { return path_; }
+  platform::FileSystem& Files() const { return *files_; }
 
  private:
   fs::path path_;
-  fs::path previous_;
+  std::unique_ptr<platform::DiskFiles> files_;
 };
 
 // One program run into the picture files; returns the pictures written.
@@ -111,20 +113,20 @@ int RunIntoPictureFiles(const WorkingDirectory& dir) {
   std::error_code ec;
   fs::remove_all(dir.Plots(), ec);
   std::ostringstream messages;
-  platform::PictureFileScreen screen(".", messages);
+  platform::PictureFileScreen screen(dir.Path().string(), messages);
   Keyboard keyboard(Dialogue(), &screen);
   NullSink console;
   RacingClock clock;
-  animation::PathAnimation({keyboard, console, screen, clock});
+  animation::PathAnimation({keyboard, console, screen, clock, dir.Files()});
   return static_cast<int>(std::distance(fs::directory_iterator(dir.Plots()), {}));
 }
 
-void RunDrawingOnly() {
+void RunDrawingOnly(const WorkingDirectory& dir) {
   DrawingOnlyScreen screen;
   Keyboard keyboard(Dialogue(), nullptr);
   NullSink console;
   RacingClock clock;
-  animation::PathAnimation({keyboard, console, screen, clock});
+  animation::PathAnimation({keyboard, console, screen, clock, dir.Files()});
 }
 
 template <typename Work>
@@ -168,7 +170,7 @@ int main() {
   std::vector<double> step, drawing, libpng;
   for (int round = 0; round < kRounds; ++round) {
     step.push_back(Seconds([&] { pictures = RunIntoPictureFiles(dir); }) / pictures);
-    drawing.push_back(Seconds(RunDrawingOnly) / pictures);
+    drawing.push_back(Seconds([&] { RunDrawingOnly(dir); }) / pictures);
     libpng.push_back(Seconds([&] {
                        for (int k = 0; k < 20; ++k) {
                          libpng_reference::EncodeWithLibpng(indexed, w, h, theirs);

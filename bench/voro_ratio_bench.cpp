@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_structure.hpp"
 #include "atoms/domain_listings.hpp"
 #include "geometry/dirichlet_domain.hpp"
 #include "geometry/metric.hpp"
@@ -84,16 +85,12 @@ Periodic AlphaQuartz() {
 
 // ---- this package -------------------------------------------------------------
 
-struct PackageStructure {
-  crystal::MetricBlock<double> metric;
-  crystal::ProjectionFrame<double> frame;
-  std::vector<Fractional<double>> positions;
-  std::vector<int> slots;
-  std::vector<double> radii;
-  std::vector<std::string> symbols;
+struct PackageStructure : bench_support::BenchStructure {
   std::vector<int> centres;  // the first cell atom of every slot
 
-  explicit PackageStructure(const Periodic& p) : positions(p.positions), slots(p.slots) {
+  explicit PackageStructure(const Periodic& p) {
+    positions = p.positions;
+    slots = p.slots;
     crystal::SetUpMetric(p.lattice, crystal::kAtomProgram, metric);
     crystal::BuildProjectionFrame<double>({0, 1, 0}, {1, 0, 0}, metric, crystal::kAtomProgram.epsX,
                                           frame);
@@ -102,18 +99,6 @@ struct PackageStructure {
       symbols.push_back("X" + std::to_string(k + 1));
       centres.push_back(int(std::find(slots.begin(), slots.end(), k) - slots.begin()));
     }
-  }
-  crystal::ConstructionInput<double> InputFor(int atom) const {
-    return {.centre = positions[atom],
-            .cellPositions = positions,
-            .cellSlots = slots,
-            .metric = metric,
-            .searchRanges = crystal::NeighbourSearchRanges(metric, int(positions.size())),
-            .frame = frame,
-            .planeType = crystal::PlaneType::Bisecting,
-            .centreRadius = radii[slots[atom]],
-            .radii = radii,
-            .symbols = symbols};
   }
 };
 
