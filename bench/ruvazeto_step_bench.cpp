@@ -25,6 +25,8 @@
 #include "animation/animation_program.hpp"
 #include "animation/guaranteed_delay.hpp"
 #include "libpng_reference.hpp"
+#include "platform/clock.hpp"
+#include "platform/file_system.hpp"
 #include "platform/screen_picture_files.hpp"
 #include "platform/screen_raster.hpp"
 
@@ -61,7 +63,7 @@ class NullSink : public textio::RecordSink {
 };
 
 // A clock far ahead at every reading: no delay is ever waited out.
-class RacingClock : public animation::TimeOfDay {
+class RacingClock : public platform::TimeOfDay {
  public:
   std::int32_t Reading() override { return now_ += 100000; }
 
@@ -115,7 +117,8 @@ int RunIntoPictureFiles(const WorkingDirectory& dir) {
   Keyboard keyboard(Dialogue(), &screen);
   NullSink console;
   RacingClock clock;
-  animation::PathAnimation({keyboard, console, screen, clock});
+  platform::DiskFiles files;
+  animation::PathAnimation({keyboard, console, screen, clock, files});
   return static_cast<int>(std::distance(fs::directory_iterator(dir.Plots()), {}));
 }
 
@@ -124,7 +127,8 @@ void RunDrawingOnly() {
   Keyboard keyboard(Dialogue(), nullptr);
   NullSink console;
   RacingClock clock;
-  animation::PathAnimation({keyboard, console, screen, clock});
+  platform::DiskFiles files;
+  animation::PathAnimation({keyboard, console, screen, clock, files});
 }
 
 template <typename Work>
