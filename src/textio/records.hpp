@@ -33,6 +33,8 @@ class Record {
  private:
   // Appends a field (after `leadingBlanks` blanks that belong to it).
   void Append(std::string_view field, std::size_t leadingBlanks = 0);
+  // Writes the blank fields held back; the text to append the next field to.
+  std::string& StartField();
 
   std::string text_;
   int pendingBlanks_ = 0;
