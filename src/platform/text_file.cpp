@@ -223,9 +223,10 @@ bool TextFile::ReadRecord(std::string& record) {
 void TextFile::WriteRecord(std::string_view record) {
   if (!open_) throw textio::Failure("cannot write a record: no file is open");
   if (!written_) {
-    // The first record written replaces what the file held.
+    // The first record written replaces what the file held (a file found
+    // empty at opening needs no truncation).
     std::string reason;
-    if (!file_->Truncate(reason)) platform::FailToWrite(path_, reason);
+    if (!text_.empty() && !file_->Truncate(reason)) platform::FailToWrite(path_, reason);
     text_.clear();
     records_.clear();
     inFile_ = 0;
