@@ -77,7 +77,9 @@ class VertexTypeIndex {
   bool CellOf(double x, std::int32_t& cell) const {
     const double s = x * inverseWidth_;
     if (inverseWidth_ == 0 || !(std::fabs(s) < kCellLimit)) return false;
-    cell = static_cast<std::int32_t>(std::floor(s));
+    // floor(s): the truncation, one less for a negative s with a fraction.
+    cell = static_cast<std::int32_t>(s);
+    if (s < static_cast<double>(cell)) --cell;
     return true;
   }
   bool AxisCellUsed(int axis, std::int32_t cell) const {
