@@ -17,6 +17,12 @@ class Record {
   // Room for a full listing line at once, so that building it does not
   // reallocate field by field.
   Record() { text_.reserve(136); }
+  // Empty again, keeping its room: a listing builds its rows in one record.
+  Record& Clear() {
+    text_.clear();
+    pendingBlanks_ = 0;
+    return *this;
+  }
   Record& Blanks(int count);
   // The whole text, trailing blanks included.
   Record& Text(std::string_view text);
