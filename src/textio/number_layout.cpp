@@ -208,6 +208,34 @@ void AppendExponentText(std::string& out, const Decomposed& parts, const FreeLay
   });
 }
 
+// q / 10^D and q mod 10^D with D a constant, which compiles to multiplications.
+template <int D>
+void SplitAtPointBy(std::uint64_t q, std::uint64_t& integerPart, std::uint64_t& decimalPart) {
+  constexpr std::uint64_t kPower = [] {
+    std::uint64_t p = 1;
+    for (int k = 0; k < D; ++k) p *= 10;
+    return p;
+  }();
+  integerPart = q / kPower;
+  decimalPart = q % kPower;
+}
+
+// q split at the point of a fixed-point number with 1 to 9 decimals.
+void SplitAtPoint(std::uint64_t q, int decimals, std::uint64_t& integerPart,
+                  std::uint64_t& decimalPart) {
+  switch (decimals) {
+    case 1: return SplitAtPointBy<1>(q, integerPart, decimalPart);
+    case 2: return SplitAtPointBy<2>(q, integerPart, decimalPart);
+    case 3: return SplitAtPointBy<3>(q, integerPart, decimalPart);
+    case 4: return SplitAtPointBy<4>(q, integerPart, decimalPart);
+    case 5: return SplitAtPointBy<5>(q, integerPart, decimalPart);
+    case 6: return SplitAtPointBy<6>(q, integerPart, decimalPart);
+    case 7: return SplitAtPointBy<7>(q, integerPart, decimalPart);
+    case 8: return SplitAtPointBy<8>(q, integerPart, decimalPart);
+    default: return SplitAtPointBy<9>(q, integerPart, decimalPart);
+  }
+}
+
 // Fixed-point text computed from the binary value itself: with the value
 // m 2^k (m below 2^53), |value| 10^decimals = m 10^decimals 2^k is rounded
 // half away from zero to an integer q in 128-bit arithmetic, which is exact
@@ -218,9 +246,9 @@ void AppendExponentText(std::string& out, const Decomposed& parts, const FreeLay
 bool AppendFixedFromBinary(std::string& text, double value, int width, int decimals,
                            int digitCap) {
   constexpr int kMaxDecimals = 9;
-  constexpr std::uint64_t kPowers[kMaxDecimals + 1] = {
+  static constexpr std::uint64_t kPowers[kMaxDecimals + 1] = {
       1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-  constexpr std::uint64_t kCapLimit[kDoubleDigits + 1] = {
+  static constexpr std::uint64_t kCapLimit[kDoubleDigits + 1] = {
       1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
       10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
       100000000000000ull, 1000000000000000ull, 10000000000000000ull};
@@ -253,8 +281,9 @@ bool AppendFixedFromBinary(std::string& text, double value, int width, int decim
   if (q >= kCapLimit[digitCap]) return false;
   const auto rounded = static_cast<std::uint64_t>(q);
   const bool minus = negative && signShown;
-  const std::uint64_t integerPart = rounded / kPowers[decimals];
-  const std::uint64_t decimalPart = rounded % kPowers[decimals];
+  std::uint64_t integerPart = 0;
+  std::uint64_t decimalPart = 0;
+  SplitAtPoint(rounded, decimals, integerPart, decimalPart);
   char integerText[24];
   char* integerEnd =
       integerPart == 0 ? integerText
