@@ -23,11 +23,10 @@ textio::Record& CentrePosition(textio::Record& r, const crystal::Fractional<doub
   return r.Fixed(c.x, 9, 5).Fixed(c.y, 9, 5).Fixed(c.z, 9, 5);
 }
 
-// Columns 1-22: the neighbour's number and symbol.
-textio::Record NeighbourColumns(const DomainListingInput& in, int i) {
-  textio::Record r;
-  r.Blanks(10).Integer(i + 1, 3).Blanks(1).Text(SymbolOfSlot(in, in.neighbours.nbat[i]));
-  return r;
+// Columns 1-22 of a new row in `r`: the neighbour's number and symbol.
+textio::Record& NeighbourColumns(textio::Record& r, const DomainListingInput& in, int i) {
+  return r.Clear().Blanks(10).Integer(i + 1, 3).Blanks(1).Text(
+      SymbolOfSlot(in, in.neighbours.nbat[i]));
 }
 
 void WriteNeighbourHeader(textio::RecordSink& listing, const DomainListingInput& in) {
@@ -39,9 +38,10 @@ void WriteNeighbourHeader(textio::RecordSink& listing, const DomainListingInput&
   textio::Record().Blanks(34).Text("distance").Blanks(10).Text("cell coordinates").WriteTo(listing);
 }
 
-void WriteNeighbourRow(textio::RecordSink& listing, const DomainListingInput& in, int i, int face) {
+void WriteNeighbourRow(textio::RecordSink& listing, const DomainListingInput& in, int i, int face,
+                       textio::Record& r) {
   const crystal::NeighbourList<double>& nb = in.neighbours;
-  textio::Record r = NeighbourColumns(in, i);
+  NeighbourColumns(r, in, i);
   const int n = nb.nvp[i];
   if (n >= 3) {
     r.Text(nb.star[i] ? "*face" : " face").Integer(face, 3);
@@ -68,18 +68,18 @@ void WriteDomainHeader(textio::RecordSink& listing, const DomainListingInput& in
 }
 
 // The face row and its continuation lines, ten vertex numbers to a line.
-void WriteFaceRows(textio::RecordSink& listing, const DomainListingInput& in, int i, int f) {
+void WriteFaceRows(textio::RecordSink& listing, const DomainListingInput& in, int i, int f,
+                   textio::Record& r) {
   const crystal::NeighbourList<double>& nb = in.neighbours;
   const int n = std::clamp(nb.nvp[i], 0, crystal::MAXFV);
   const auto& cycle = in.faces.fv[f];
-  textio::Record r = NeighbourColumns(in, i);
+  NeighbourColumns(r, in, i);
   r.Text(nb.star[i] ? "*face" : " face").Integer(f + 1, 3);
   r.Fixed(in.faces.farea[f] * in.abcmax2, 9, 5).Integer(n, 3).Text("-gon");
   for (int first = 0; first < n; first += kVertexNumbersPerLine) {
     if (first > 0) {
       r.WriteTo(listing);
-      r = textio::Record();
-      r.Blanks(46);
+      r.Clear().Blanks(46);
     }
     const int end = std::min(n, first + kVertexNumbersPerLine);
     for (int k = first; k < end; ++k) r.Integer(cycle[k] + 1, 3);
@@ -87,11 +87,11 @@ void WriteFaceRows(textio::RecordSink& listing, const DomainListingInput& in, in
   r.WriteTo(listing);
 }
 
-void WriteContactRow(textio::RecordSink& listing, const DomainListingInput& in, int i, int e) {
+void WriteContactRow(textio::RecordSink& listing, const DomainListingInput& in, int i, int e,
+                     textio::Record& r) {
   const int n = in.neighbours.nvp[i];
   const auto& ends = in.faces.ev[e];
-  textio::Record r = NeighbourColumns(in, i);
-  r.Blanks(1).Text(n == 2 ? "edge  " : "vertex").Blanks(17).Integer(ends[0] + 1, 3);
+  NeighbourColumns(r, in, i).Blanks(1).Text(n == 2 ? "edge  " : "vertex").Blanks(17).Integer(ends[0] + 1, 3);
   if (n == 2) r.Integer(ends[1] + 1, 3);
   r.WriteTo(listing);
 }
@@ -101,9 +101,10 @@ void WriteContactRow(textio::RecordSink& listing, const DomainListingInput& in, 
 void WriteNeighbourListing(textio::RecordSink& listing, const DomainListingInput& in) {
   WriteNeighbourHeader(listing, in);
   int face = 0;
+  textio::Record row;
   for (int i = 0; i < in.faces.nlist; ++i) {
     if (in.neighbours.nvp[i] >= 3) ++face;
-    WriteNeighbourRow(listing, in, i, face);
+    WriteNeighbourRow(listing, in, i, face, row);
   }
 }
 
@@ -111,12 +112,13 @@ void WriteDomainListing(textio::RecordSink& listing, const DomainListingInput& i
   WriteDomainHeader(listing, in);
   int face = 0;
   int contact = 0;
+  textio::Record row;
   for (int i = 0; i < in.faces.nlist; ++i) {
     const int n = in.neighbours.nvp[i];
     if (n >= 3 && face < crystal::MAXFACE) {
-      WriteFaceRows(listing, in, i, face++);
+      WriteFaceRows(listing, in, i, face++, row);
     } else if ((n == 1 || n == 2) && contact < crystal::MAXNB) {
-      WriteContactRow(listing, in, i, contact++);
+      WriteContactRow(listing, in, i, contact++, row);
     }
   }
 }

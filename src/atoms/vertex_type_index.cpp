@@ -10,9 +10,6 @@ using crystal::Fractional;
 
 namespace {
 
-// Cell numbers stay well inside 32 bits; positions beyond go to the outside list.
-constexpr double kCellLimit = 1e9;
-
 }  // namespace
 
 double ReducedCoordinate(const crystal::SymmetryBlock<double>& group, int m, int c,
@@ -41,16 +38,6 @@ VertexTypeIndex::VertexTypeIndex(const TypePositions& positions, int ntype, doub
   const double width = 4 * epsx;
   if (width > 0 && std::isfinite(width) && std::isfinite(1 / width)) inverseWidth_ = 1 / width;
   for (int t = 0; t < ntype; ++t) Add(t);
-}
-
-// The cell number of coordinate x: floor(x / width), computed as a product
-// with the inverse width, which is monotonic in x, so that the cells of the
-// ends of a query interval bracket the cell of every position inside it.
-bool VertexTypeIndex::CellOf(double x, std::int32_t& cell) const {
-  const double s = x * inverseWidth_;
-  if (inverseWidth_ == 0 || !(std::fabs(s) < kCellLimit)) return false;
-  cell = static_cast<std::int32_t>(std::floor(s));
-  return true;
 }
 
 int VertexTypeIndex::FindSlot(const CellKey& key) const {
@@ -100,15 +87,6 @@ int VertexTypeIndex::LinearMatch(const Fractional<double>& q) const {
   return -1;
 }
 
-bool VertexTypeIndex::MayMatchAlong(int axis, double value) const {
-  if (outsideFirst_ >= 0) return true;
-  const double margin = epsx_ * 1.001 + (std::fabs(value) + 1) * 1e-15;
-  std::int32_t low = 0;
-  std::int32_t high = 0;
-  if (!CellOf(value - margin, low) || !CellOf(value + margin, high) || high - low > 1) return true;
-  return AxisCellUsed(axis, low) || AxisCellUsed(axis, high);
-}
-
 int VertexTypeIndex::LowestMatch(const Fractional<double>& q) const {
   // A match has |q - p| < eps (1 + 2^-52) in exact arithmetic; the interval
   // ends carry a wider margin, also covering their own rounding.
@@ -153,9 +131,15 @@ int VertexTypeIndex::LowestMatch(const Fractional<double>& q) const {
 int MatchingType(const Fractional<double>& p, const crystal::SymmetryBlock<double>& group,
                  const VertexTypeIndex& index, double epsx) {
   for (int m = 0; m < group.nsym; ++m) {
+    // The first coordinate of the image before its centring, summed as
+    // ReducedCoordinate sums it.
+    const auto& row = group.rot[m][0];
+    const double rotated = row[0] * p.x + row[1] * p.y + row[2] * p.z;
+    const double translated = rotated + group.tra[m][0];
     for (int c = 0; c < group.ncen; ++c) {
       // The first coordinate alone rules out most images.
-      if (!index.MayMatchAlong(0, ReducedCoordinate(group, m, c, p, 0, epsx))) continue;
+      const double first = crystal::Reduce(translated + group.cen[c][0], epsx);
+      if (!index.MayMatchAlong(0, first)) continue;
       const int t = index.LowestMatch(ReducedImage(group, m, c, p, epsx));
       if (t >= 0) return t + 1;
     }

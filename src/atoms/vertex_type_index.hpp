@@ -6,6 +6,7 @@
 // an image is compared only with the types in the cells its eps box touches
 // (at most two per coordinate) instead of with every type.
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "geometry/limits.hpp"
@@ -45,7 +46,16 @@ class VertexTypeIndex {
 
   // False when no type can match a point with this coordinate on the axis
   // (then LowestMatch of any such point gives -1).
-  bool MayMatchAlong(int axis, double value) const;
+  bool MayMatchAlong(int axis, double value) const {
+    if (outsideFirst_ >= 0) return true;
+    const double margin = epsx_ * 1.001 + (std::fabs(value) + 1) * 1e-15;
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    if (!CellOf(value - margin, low) || !CellOf(value + margin, high) || high - low > 1) {
+      return true;
+    }
+    return AxisCellUsed(axis, low) || AxisCellUsed(axis, high);
+  }
 
  private:
   static constexpr int kSlots = 256;  // a power of two, over twice the type capacity
@@ -59,7 +69,19 @@ class VertexTypeIndex {
     int last = -1;
   };
 
-  bool CellOf(double x, std::int32_t& cell) const;
+  // Cell numbers stay well inside 32 bits; positions beyond go to the outside list.
+  static constexpr double kCellLimit = 1e9;
+  // The cell number of coordinate x: floor(x / width), computed as a product
+  // with the inverse width, which is monotonic in x, so that the cells of the
+  // ends of a query interval bracket the cell of every position inside it.
+  bool CellOf(double x, std::int32_t& cell) const {
+    const double s = x * inverseWidth_;
+    if (inverseWidth_ == 0 || !(std::fabs(s) < kCellLimit)) return false;
+    // floor(s): the truncation, one less for a negative s with a fraction.
+    cell = static_cast<std::int32_t>(s);
+    if (s < static_cast<double>(cell)) --cell;
+    return true;
+  }
   bool AxisCellUsed(int axis, std::int32_t cell) const {
     const auto bit = static_cast<std::uint32_t>(cell) & (kAxisBits - 1);
     return (axisCells_[axis][bit >> 6] >> (bit & 63)) & 1;

@@ -68,6 +68,7 @@ void ClassifyAndListVertices(const DomainCentre& centre,
                              double abcmax, double epsx, const VertexListingIo& io) {
   WriteVertexHeading(centre, io.listing);
   VertexTypeIndex index(types.pos, types.ntype, epsx);
+  Record r;
   for (int v = 0; v < vertices.nv; ++v) {
     int type = MatchingType(vertices.frac[v], group, index, epsx);
     if (type == 0 && types.ntype < crystal::MAXTYPE) {
@@ -83,8 +84,7 @@ void ClassifyAndListVertices(const DomainCentre& centre,
       types.fullMessageArmed = false;
     }
     vertices.vtype[v] = type;
-    Record r;
-    r.Blanks(10).Integer(v + 1, 3).Integer(type, 3).Blanks(1);
+    r.Clear().Blanks(10).Integer(v + 1, 3).Integer(type, 3).Blanks(1);
     AppendPosition(r, vertices.frac[v], 9, 5)
         .Fixed(vertices.vr[v] * abcmax, 11, 5)
         .Integer(vertices.nfv[v], 6)

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "platform/signal_actions.hpp"
+#include "platform/text_file.hpp"
 #include "textio/failure.hpp"
 
 namespace platform {
@@ -83,6 +84,8 @@ bool Console::WriteRaw(std::string_view text) {
 
 bool Console::ReadRecord(std::string& record) {
   if (beforeRead_) beforeRead_();
+  // While the program waits for the user, the files hold all written to them.
+  FlushOpenFiles();
   EndOpenLine();
   if (!NextLine(record)) return false;
   if (!record.empty() && record.back() == kCtrlZ) return false;

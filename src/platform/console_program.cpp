@@ -6,6 +6,7 @@
 
 #include "platform/console.hpp"
 #include "platform/screen.hpp"
+#include "platform/text_file.hpp"
 #include "textio/failure.hpp"
 
 namespace platform {
@@ -28,6 +29,9 @@ int RunConsoleProgram(std::string_view programName, const std::function<void(Con
   Console console;
   try {
     body(console);
+    // A file whose last records could not be written as it went.
+    const std::string lostWrite = TakeUnreportedWriteFailure();
+    if (!lostWrite.empty()) throw textio::Failure(lostWrite);
     console.EndOpenLine();
     return 0;
   } catch (const textio::Failure& failure) {

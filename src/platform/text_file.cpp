@@ -1,5 +1,8 @@
 #include "platform/text_file.hpp"
 
+#include <exception>
+#include <optional>
+
 #include "textio/failure.hpp"
 
 namespace platform {
@@ -59,7 +62,30 @@ std::string RecordLine(std::string_view record) {
   return line;
 }
 
+// The open text files, most recently opened first.
+TextFile* firstOpen = nullptr;
+// A write failure at a TextFile's destruction, not yet reported.
+std::string unreportedFailure;
+
 }  // namespace
+
+void FlushOpenFiles() {
+  std::optional<textio::Failure> first;
+  for (TextFile* file = firstOpen; file != nullptr; file = file->nextOpen_) {
+    try {
+      file->Flush();
+    } catch (const textio::Failure& failure) {
+      if (!first) first = failure;
+    }
+  }
+  if (first) throw *first;
+}
+
+std::string TakeUnreportedWriteFailure() {
+  std::string message;
+  message.swap(unreportedFailure);
+  return message;
+}
 
 std::string_view TrimmedName(std::string_view name) {
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
@@ -83,10 +109,41 @@ std::string ResolveFilePath(FileSystem& files, std::string_view prefix, std::str
   return directory + "/" + FindIgnoringCase(files, directory, plain);
 }
 
-TextFile::~TextFile() = default;
+TextFile::~TextFile() {
+  try {
+    Flush();
+  } catch (const textio::Failure& failure) {
+    // Unwinding for another failure, that one is reported; otherwise this one
+    // is kept for the program to report.
+    if (std::uncaught_exceptions() == 0 && unreportedFailure.empty()) {
+      unreportedFailure = failure.what();
+    }
+  }
+  Unregister();
+}
+
+void TextFile::Register() {
+  previousOpen_ = nullptr;
+  nextOpen_ = firstOpen;
+  if (firstOpen != nullptr) firstOpen->previousOpen_ = this;
+  firstOpen = this;
+}
+
+void TextFile::Unregister() {
+  if (!open_) return;
+  if (previousOpen_ != nullptr) {
+    previousOpen_->nextOpen_ = nextOpen_;
+  } else {
+    firstOpen = nextOpen_;
+  }
+  if (nextOpen_ != nullptr) nextOpen_->previousOpen_ = previousOpen_;
+  previousOpen_ = nextOpen_ = nullptr;
+}
 
 void TextFile::Open(FileSystem& files, std::string_view prefix, std::string_view name) {
   Close();
+  // Another TextFile may be writing the file this one reads.
+  FlushOpenFiles();
   const std::string path = ResolveFilePath(files, prefix, name);
   std::string reason;
   std::unique_ptr<OpenFile> file = files.Open(path, reason);
@@ -94,6 +151,7 @@ void TextFile::Open(FileSystem& files, std::string_view prefix, std::string_view
   file_ = std::move(file);
   path_ = path;
   open_ = true;
+  Register();
   written_ = false;
   readPos_ = 0;
   LoadRecords();
@@ -101,54 +159,83 @@ void TextFile::Open(FileSystem& files, std::string_view prefix, std::string_view
 
 void TextFile::LoadRecords() {
   records_.clear();
-  std::string content;
   std::string reason;
-  if (!file_->ReadAll(content, reason)) {
+  if (!file_->ReadAll(text_, reason)) {
     Close();
     throw textio::Failure("cannot read file " + path_ + ": " + reason);
   }
+  inFile_ = text_.size();
+  const std::string& content = text_;
   std::size_t start = 0;
   while (start < content.size()) {
     const std::size_t end = content.find_first_of("\r\n", start);
     if (end == std::string::npos) {
-      records_.emplace_back(content, start);
+      records_.push_back({start, content.size() - start});
       break;
     }
-    records_.emplace_back(content, start, end - start);
+    records_.push_back({start, end - start});
     start = end + 1;
     if (content[end] == '\r' && start < content.size() && content[start] == '\n') ++start;
   }
 }
 
+void TextFile::Flush() {
+  if (!open_ || inFile_ == text_.size()) return;
+  const std::string_view pending = std::string_view(text_).substr(inFile_);
+  inFile_ = text_.size();
+  std::string reason;
+  if (!file_->Append(pending, reason)) platform::FailToWrite(path_, reason);
+}
+
 void TextFile::Close() {
-  file_.reset();
-  open_ = false;
-  written_ = false;
-  records_.clear();
+  if (!open_) return;
+  // The file is closed even when its last records cannot be written.
+  struct Closing {
+    TextFile& file;
+    ~Closing() {
+      file.Unregister();
+      file.file_.reset();
+      file.open_ = false;
+      file.written_ = false;
+      file.text_.clear();
+      file.records_.clear();
+      file.inFile_ = 0;
+      file.readPos_ = 0;
+    }
+  } closing{*this};
+  Flush();
+}
+
+void TextFile::Rewind() {
+  Flush();
   readPos_ = 0;
 }
 
-void TextFile::Rewind() { readPos_ = 0; }
-
 bool TextFile::ReadRecord(std::string& record) {
-  if (!open_ || readPos_ >= records_.size()) return false;
-  record = records_[readPos_++];
+  if (!open_) return false;
+  Flush();
+  if (readPos_ >= records_.size()) return false;
+  const Span span = records_[readPos_++];
+  record.assign(text_, span.start, span.size);
   return true;
 }
 
 void TextFile::WriteRecord(std::string_view record) {
   if (!open_) throw textio::Failure("cannot write a record: no file is open");
-  std::string reason;
   if (!written_) {
-    // The first record written replaces what the file held.
-    if (!file_->Truncate(reason)) platform::FailToWrite(path_, reason);
+    // The first record written replaces what the file held (a file found
+    // empty at opening needs no truncation).
+    std::string reason;
+    if (!text_.empty() && !file_->Truncate(reason)) platform::FailToWrite(path_, reason);
+    text_.clear();
     records_.clear();
+    inFile_ = 0;
     written_ = true;
   }
-  line_.assign(record).append("\r\n");
-  if (!file_->Append(line_, reason)) platform::FailToWrite(path_, reason);
-  records_.emplace_back(record);
+  records_.push_back({text_.size(), record.size()});
+  text_.append(record).append("\r\n");
   readPos_ = records_.size();
+  if (text_.size() - inFile_ >= kFlushSize) Flush();
 }
 
 void ReplacingTextFile::Start() {

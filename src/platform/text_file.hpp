@@ -10,8 +10,15 @@
 // Records are written with CR LF; on reading a record ends at CR LF, LF or CR.
 //
 // The records are loaded at opening and kept in memory; every record written
-// goes to the file at once and to the records in memory, so a read after
-// Rewind sees what was written.
+// goes to the records in memory, so a read after Rewind sees what was written.
+// The records written are collected and go to the file in one write when
+// they pass kFlushSize bytes, at Close, Rewind, a read, Open and destruction,
+// and whenever FlushOpenFiles() is called (the console calls it before every
+// read from the keyboard, so while the program waits for the user every file
+// holds all that was written to it). A write that fails at such a flush throws
+// the textio::Failure that the record's own write would have thrown; one at
+// destruction, where nothing can be thrown, is kept for
+// TakeUnreportedWriteFailure().
 //
 // The files come from a FileSystem (file_system.hpp): the real one below the
 // current directory, or one in memory.
@@ -37,11 +44,15 @@ class TextFile : public textio::RecordSource, public textio::RecordSink {
   // (naming the path) when the name is not a plain file name or the file
   // cannot be opened or created.
   void Open(FileSystem& files, std::string_view prefix, std::string_view name);
-  // Closing a file that is not open does nothing.
+  // Closing a file that is not open does nothing. Throws textio::Failure
+  // when the records not yet in the file cannot be written.
   void Close();
   bool IsOpen() const { return open_; }
   // The next read starts at the first record.
   void Rewind();
+  // Writes the records not yet in the file. Throws textio::Failure (naming
+  // the path) when they cannot be written; they are then dropped.
+  void Flush();
 
   // End of input at the last record (and when no file is open).
   bool ReadRecord(std::string& record) override;
@@ -51,16 +62,44 @@ class TextFile : public textio::RecordSource, public textio::RecordSink {
   const std::string& Path() const { return path_; }
 
  private:
+  // A record's place in text_.
+  struct Span {
+    std::size_t start;
+    std::size_t size;
+  };
+
   void LoadRecords();
+  void Register();
+  void Unregister();
 
   bool open_ = false;
   bool written_ = false;
   std::string path_;
-  std::vector<std::string> records_;
+  // The file's content as loaded, or from the first record written on the
+  // records written, each with its CR LF; the records are spans of it.
+  std::string text_;
+  std::vector<Span> records_;
+  std::size_t inFile_ = 0;  // the length of text_ that the file holds
   std::size_t readPos_ = 0;
   std::unique_ptr<OpenFile> file_;
-  std::string line_;  // the record being written with its CR LF, reused
+  // The open files, linked for FlushOpenFiles.
+  TextFile* previousOpen_ = nullptr;
+  TextFile* nextOpen_ = nullptr;
+  friend void FlushOpenFiles();
 };
+
+// The bytes of records that a TextFile collects before it writes them.
+inline constexpr std::size_t kFlushSize = 64 * 1024;
+
+// Writes the records that every open TextFile holds back. Throws the
+// textio::Failure of the first file that cannot be written (after trying the
+// others).
+void FlushOpenFiles();
+
+// The message of a write that failed when a TextFile went (and so could not
+// be thrown), cleared by the call; empty when there was none. A program
+// reports it as it reports any other failure.
+std::string TakeUnreportedWriteFailure();
 
 // A file written whole, for a file that must not be lost when a run stops
 // while it is written: the records go to a new file beside it, which takes

@@ -114,16 +114,29 @@ RoundedDigits Zero() {
   return zero;
 }
 
-std::string Asterisks(int width) { return std::string(static_cast<std::size_t>(std::max(width, 0)), '*'); }
+void AppendAsterisks(std::string& out, int width) {
+  out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
+}
 
-// Places `length` characters produced by `fill` right-justified in `width`
+// Appends `length` characters produced by `fill` right-justified in `width`
 // columns, or asterisks when they do not fit.
 template <typename Fill>
-std::string RightJustified(int length, int width, Fill fill) {
-  if (length > width) return Asterisks(width);
-  std::string field(static_cast<std::size_t>(width), ' ');
-  fill(field.data() + (width - length));
-  return field;
+void AppendRightJustified(std::string& out, int length, int width, Fill fill) {
+  if (length > width) {
+    AppendAsterisks(out, width);
+    return;
+  }
+  const std::size_t start = out.size();
+  out.append(static_cast<std::size_t>(width), ' ');
+  fill(out.data() + start + (width - length));
+}
+
+// The text that `append` appends to an empty string.
+template <typename Append>
+std::string Appended(Append append) {
+  std::string text;
+  append(text);
+  return text;
 }
 
 // A finite value taken apart for a layout: sign, magnitude and, unless it is
@@ -146,7 +159,8 @@ Decomposed Decompose(double value) {
 
 // Fixed-point text with `decimals` decimals, showing at most `digitCap`
 // significant digits.
-std::string FixedText(const Decomposed& parts, int width, int decimals, int digitCap) {
+void AppendFixedText(std::string& out, const Decomposed& parts, int width, int decimals,
+                     int digitCap) {
   decimals = std::max(decimals, 0);
   bool minus = false;
   RoundedDigits rounded = Zero();
@@ -158,19 +172,19 @@ std::string FixedText(const Decomposed& parts, int width, int decimals, int digi
   }
   const int integerDigits = std::max(rounded.exponent, 0);
   const int length = (minus ? 1 : 0) + integerDigits + 1 + decimals;
-  return RightJustified(length, width, [&](char* out) {
-    if (minus) *out++ = '-';
-    for (int i = 0; i < integerDigits; ++i) *out++ = rounded.At(i);
-    *out++ = '.';
+  AppendRightJustified(out, length, width, [&](char* field) {
+    if (minus) *field++ = '-';
+    for (int i = 0; i < integerDigits; ++i) *field++ = rounded.At(i);
+    *field++ = '.';
     // The k-th decimal is significant digit e + k - 1 (before the first: a zero).
-    for (int k = 1; k <= decimals; ++k) *out++ = rounded.At(rounded.exponent + k - 1);
+    for (int k = 1; k <= decimals; ++k) *field++ = rounded.At(rounded.exponent + k - 1);
   });
 }
 
 // Exponent form: one digit, the point, `decimals` digits, "E", the sign and
 // the exponent e - 1 zero-padded to `exponentDigits` digits. Zero has
 // exponent 0.
-std::string ExponentText(const Decomposed& parts, const FreeLayout& layout) {
+void AppendExponentText(std::string& out, const Decomposed& parts, const FreeLayout& layout) {
   RoundedDigits rounded = Zero();
   int power = 0;
   if (parts.magnitude != 0.0) {
@@ -182,31 +196,59 @@ std::string ExponentText(const Decomposed& parts, const FreeLayout& layout) {
   const int powerLength = static_cast<int>(powerEnd - powerText);
   const int paddedPower = std::max(powerLength, layout.exponentDigits);
   const int length = (parts.negative ? 1 : 0) + 2 + layout.decimals + 2 + paddedPower;
-  return RightJustified(length, layout.width, [&](char* out) {
-    if (parts.negative) *out++ = '-';
-    *out++ = rounded.At(0);
-    *out++ = '.';
-    for (int k = 1; k <= layout.decimals; ++k) *out++ = rounded.At(k);
-    *out++ = 'E';
-    *out++ = power < 0 ? '-' : '+';
-    for (int i = powerLength; i < paddedPower; ++i) *out++ = '0';
-    std::copy(powerText, powerEnd, out);
+  AppendRightJustified(out, length, layout.width, [&](char* field) {
+    if (parts.negative) *field++ = '-';
+    *field++ = rounded.At(0);
+    *field++ = '.';
+    for (int k = 1; k <= layout.decimals; ++k) *field++ = rounded.At(k);
+    *field++ = 'E';
+    *field++ = power < 0 ? '-' : '+';
+    for (int i = powerLength; i < paddedPower; ++i) *field++ = '0';
+    std::copy(powerText, powerEnd, field);
   });
+}
+
+// q / 10^D and q mod 10^D with D a constant, which compiles to multiplications.
+template <int D>
+void SplitAtPointBy(std::uint64_t q, std::uint64_t& integerPart, std::uint64_t& decimalPart) {
+  constexpr std::uint64_t kPower = [] {
+    std::uint64_t p = 1;
+    for (int k = 0; k < D; ++k) p *= 10;
+    return p;
+  }();
+  integerPart = q / kPower;
+  decimalPart = q % kPower;
+}
+
+// q split at the point of a fixed-point number with 1 to 9 decimals.
+void SplitAtPoint(std::uint64_t q, int decimals, std::uint64_t& integerPart,
+                  std::uint64_t& decimalPart) {
+  switch (decimals) {
+    case 1: return SplitAtPointBy<1>(q, integerPart, decimalPart);
+    case 2: return SplitAtPointBy<2>(q, integerPart, decimalPart);
+    case 3: return SplitAtPointBy<3>(q, integerPart, decimalPart);
+    case 4: return SplitAtPointBy<4>(q, integerPart, decimalPart);
+    case 5: return SplitAtPointBy<5>(q, integerPart, decimalPart);
+    case 6: return SplitAtPointBy<6>(q, integerPart, decimalPart);
+    case 7: return SplitAtPointBy<7>(q, integerPart, decimalPart);
+    case 8: return SplitAtPointBy<8>(q, integerPart, decimalPart);
+    default: return SplitAtPointBy<9>(q, integerPart, decimalPart);
+  }
 }
 
 // Fixed-point text computed from the binary value itself: with the value
 // m 2^k (m below 2^53), |value| 10^decimals = m 10^decimals 2^k is rounded
 // half away from zero to an integer q in 128-bit arithmetic, which is exact
 // for up to 9 decimals (m 10^9 < 2^83). The sign shows from one unit of the
-// decimal after the last on (|value| 10^decimals >= 1/10), as in FixedText.
-// Returns false, leaving the value to FixedText, where q has more digits than
+// decimal after the last on (|value| 10^decimals >= 1/10), as in AppendFixedText.
+// Returns false, leaving the value to AppendFixedText, where q has more digits than
 // the cap allows (so the cap could cut it) or the value is too large.
-bool FixedTextFromBinary(double value, int width, int decimals, int digitCap,
-                         std::string& text) {
+bool AppendFixedFromBinary(std::string& text, double value, int width, int decimals,
+                           int digitCap) {
   constexpr int kMaxDecimals = 9;
-  constexpr std::uint64_t kPowers[kMaxDecimals + 1] = {
+  static constexpr std::uint64_t kPowers[kMaxDecimals + 1] = {
       1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-  constexpr std::uint64_t kCapLimit[kDoubleDigits + 1] = {
+  static constexpr std::uint64_t kCapLimit[kDoubleDigits + 1] = {
       1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
       10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
       100000000000000ull, 1000000000000000ull, 10000000000000000ull};
@@ -219,7 +261,7 @@ bool FixedTextFromBinary(double value, int width, int decimals, int digitCap,
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
   const int power2 = (biased == 0 ? 1 : biased) - 1075;
-  if (mantissa == 0) return false;  // zero: FixedText
+  if (mantissa == 0) return false;  // zero: AppendFixedText
   using U128 = unsigned __int128;
   const U128 scaled = U128{mantissa} * kPowers[decimals];
   U128 q = 0;
@@ -239,15 +281,16 @@ bool FixedTextFromBinary(double value, int width, int decimals, int digitCap,
   if (q >= kCapLimit[digitCap]) return false;
   const auto rounded = static_cast<std::uint64_t>(q);
   const bool minus = negative && signShown;
-  const std::uint64_t integerPart = rounded / kPowers[decimals];
-  const std::uint64_t decimalPart = rounded % kPowers[decimals];
+  std::uint64_t integerPart = 0;
+  std::uint64_t decimalPart = 0;
+  SplitAtPoint(rounded, decimals, integerPart, decimalPart);
   char integerText[24];
   char* integerEnd =
       integerPart == 0 ? integerText
                        : std::to_chars(integerText, integerText + sizeof integerText, integerPart).ptr;
   const int integerDigits = static_cast<int>(integerEnd - integerText);
   const int length = (minus ? 1 : 0) + integerDigits + 1 + decimals;
-  text = RightJustified(length, width, [&](char* out) {
+  AppendRightJustified(text, length, width, [&](char* out) {
     if (minus) *out++ = '-';
     out = std::copy(integerText, integerEnd, out);
     *out++ = '.';
@@ -261,38 +304,60 @@ bool FixedTextFromBinary(double value, int width, int decimals, int digitCap,
 }
 
 // Non-finite values have no digits to show; they are written as asterisks.
-std::string FixedField(double value, int width, int decimals, int digitCap) {
-  if (!std::isfinite(value)) return Asterisks(width);
-  std::string text;
-  if (FixedTextFromBinary(value, width, decimals, digitCap, text)) return text;
-  return FixedText(Decompose(value), width, decimals, digitCap);
+void AppendFixedField(std::string& out, double value, int width, int decimals, int digitCap) {
+  if (!std::isfinite(value)) {
+    AppendAsterisks(out, width);
+    return;
+  }
+  if (AppendFixedFromBinary(out, value, width, decimals, digitCap)) return;
+  AppendFixedText(out, Decompose(value), width, decimals, digitCap);
 }
 
 // The form is chosen by the exponent before rounding.
 std::string FreeText(double value, const FreeLayout& layout) {
-  if (!std::isfinite(value)) return Asterisks(layout.width);
+  std::string text;
+  if (!std::isfinite(value)) {
+    AppendAsterisks(text, layout.width);
+    return text;
+  }
   const Decomposed parts = Decompose(value);
   const bool fixedForm = parts.magnitude != 0.0 && parts.scan.exponent >= 1 &&
                          parts.scan.exponent <= kFreeFixedMaxExponent;
-  if (fixedForm) return FixedText(parts, layout.width, layout.decimals, layout.digitCap);
-  return ExponentText(parts, layout);
+  if (fixedForm) {
+    AppendFixedText(text, parts, layout.width, layout.decimals, layout.digitCap);
+  } else {
+    AppendExponentText(text, parts, layout);
+  }
+  return text;
 }
 
 }  // namespace
 
-std::string FormatInteger(std::int64_t value, int width) {
+void AppendInteger(std::string& out, std::int64_t value, int width) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   const int length = static_cast<int>(end - digits);
-  return RightJustified(length, width, [&](char* out) { std::copy(digits, end, out); });
+  AppendRightJustified(out, length, width, [&](char* field) { std::copy(digits, end, field); });
+}
+
+void AppendFixed(std::string& out, double value, int width, int decimals) {
+  AppendFixedField(out, value, width, decimals, kDoubleDigits);
+}
+
+void AppendFixed(std::string& out, float value, int width, int decimals) {
+  AppendFixedField(out, static_cast<double>(value), width, decimals, kSingleDigits);
+}
+
+std::string FormatInteger(std::int64_t value, int width) {
+  return Appended([&](std::string& text) { AppendInteger(text, value, width); });
 }
 
 std::string FormatFixed(double value, int width, int decimals) {
-  return FixedField(value, width, decimals, kDoubleDigits);
+  return Appended([&](std::string& text) { AppendFixed(text, value, width, decimals); });
 }
 
 std::string FormatFixed(float value, int width, int decimals) {
-  return FixedField(static_cast<double>(value), width, decimals, kSingleDigits);
+  return Appended([&](std::string& text) { AppendFixed(text, value, width, decimals); });
 }
 
 std::string FormatFreeInteger(std::int32_t value) { return FormatInteger(value, kFreeIntegerWidth); }

@@ -17,6 +17,11 @@ std::string FormatInteger(std::int64_t value, int width);
 // Fixed-point, right-justified in `width` columns with `decimals` decimals (>= 1).
 std::string FormatFixed(double value, int width, int decimals);
 std::string FormatFixed(float value, int width, int decimals);
+// The same layouts appended to `out` (a record being built), without a
+// string of their own.
+void AppendInteger(std::string& out, std::int64_t value, int width);
+void AppendFixed(std::string& out, double value, int width, int decimals);
+void AppendFixed(std::string& out, float value, int width, int decimals);
 
 // Free-format number items, each already right-justified in its columns:
 // integers in 11, singles in 15, doubles in 24 columns. A real with 1 to 7

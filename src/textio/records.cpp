@@ -13,9 +13,14 @@ Record& Record::Blanks(int count) {
 
 // Blank fields are held back until something follows them, so that blanks at
 // the end of a record are never written.
-void Record::Append(std::string_view field, std::size_t leadingBlanks) {
+std::string& Record::StartField() {
   text_.append(static_cast<std::size_t>(pendingBlanks_), ' ');
   pendingBlanks_ = 0;
+  return text_;
+}
+
+void Record::Append(std::string_view field, std::size_t leadingBlanks) {
+  StartField();
   text_.append(leadingBlanks, ' ');
   text_.append(field);
 }
@@ -31,17 +36,17 @@ Record& Record::RightJustifiedText(std::string_view text, int width) {
 }
 
 Record& Record::Integer(std::int64_t value, int width) {
-  Append(FormatInteger(value, width));
+  AppendInteger(StartField(), value, width);
   return *this;
 }
 
 Record& Record::Fixed(double value, int width, int decimals) {
-  Append(FormatFixed(value, width, decimals));
+  AppendFixed(StartField(), value, width, decimals);
   return *this;
 }
 
 Record& Record::Fixed(float value, int width, int decimals) {
-  Append(FormatFixed(value, width, decimals));
+  AppendFixed(StartField(), value, width, decimals);
   return *this;
 }
 

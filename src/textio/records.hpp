@@ -17,6 +17,12 @@ class Record {
   // Room for a full listing line at once, so that building it does not
   // reallocate field by field.
   Record() { text_.reserve(136); }
+  // Empty again, keeping its room: a listing builds its rows in one record.
+  Record& Clear() {
+    text_.clear();
+    pendingBlanks_ = 0;
+    return *this;
+  }
   Record& Blanks(int count);
   // The whole text, trailing blanks included.
   Record& Text(std::string_view text);
@@ -33,6 +39,8 @@ class Record {
  private:
   // Appends a field (after `leadingBlanks` blanks that belong to it).
   void Append(std::string_view field, std::size_t leadingBlanks = 0);
+  // Writes the blank fields held back; the text to append the next field to.
+  std::string& StartField();
 
   std::string text_;
   int pendingBlanks_ = 0;

@@ -81,10 +81,12 @@ TEST_F(DriverPassTest, ListingIsContinuedUnderTheSameNameAndReplacedUnderAnother
   program.run.listing.WriteRecord(" first pass");
   ASSERT_EQ(OpenPass(program), Flow::Next);  // same name, other letter case
   program.run.listing.WriteRecord(" second pass");
+  program.run.listing.Flush();
   EXPECT_EQ(dir_.ReadRecords("zetoprnt/abc"), (Lines{" first pass", " second pass"}));
 
   ASSERT_EQ(OpenPass(program), Flow::Next);
   program.run.listing.WriteRecord(" third pass");
+  program.run.listing.Flush();
   EXPECT_EQ(program.run.listing.Path(), "zetoprnt/other");
   EXPECT_EQ(dir_.ReadRecords("zetoprnt/other"), (Lines{" third pass"}));
   EXPECT_EQ(dir_.ReadRecords("zetoprnt/abc"), (Lines{" first pass", " second pass"}));

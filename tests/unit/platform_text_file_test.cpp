@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/console.hpp"
 #include "platform/file_system.hpp"
 #include "platform/memory_files.hpp"
 #include "platform/text_file.hpp"
@@ -170,8 +173,8 @@ TEST_P(TextFileTest, FirstRecordWrittenReplacesTheContent) {
   platform::TextFile file;
   file.Open(Files(), "zetoprnt\\", "OLD");
   file.WriteRecord(" new");
+  EXPECT_EQ(Get("zetoprnt/old"), "");  // emptied at once, the record held back
   file.WriteRecord("");
-  EXPECT_EQ(Get("zetoprnt/old"), " new\r\n\r\n");
   file.Close();
   EXPECT_EQ(Get("zetoprnt/old"), " new\r\n\r\n");
 }
@@ -182,7 +185,9 @@ TEST_P(TextFileTest, ReopeningAndWritingAgainReplacesAgain) {
   file.WriteRecord("a");
   file.WriteRecord("b");
   file.Open(Files(), "zetovoid\\", "v");  // closes and opens again
+  EXPECT_EQ(Get("zetovoid/v"), "a\r\nb\r\n");
   file.WriteRecord("c");
+  file.Close();
   EXPECT_EQ(Get("zetovoid/v"), "c\r\n");
 }
 
@@ -273,6 +278,84 @@ TEST(DiskFiles, AReplacementIsWrittenAsAHiddenFileBesideItsTarget) {
   EXPECT_EQ(fs::status(dir.Path() / "ruvadata/p").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_FALSE(fs::exists(dir.Path() / "ruvadata" / hidden[0]));
+}
+
+// A console whose keyboard holds one typed line and whose screen is /dev/null.
+struct TypedConsole {
+  int keyboard[2] = {-1, -1};
+  int screen = ::open("/dev/null", O_WRONLY);
+  std::unique_ptr<platform::Console> console;
+  TypedConsole() {
+    if (::pipe(keyboard) != 0) throw std::runtime_error("pipe");
+    if (::write(keyboard[1], "typed\n", 6) != 6) throw std::runtime_error("write");
+    console = std::make_unique<platform::Console>(keyboard[0], screen);
+  }
+  ~TypedConsole() {
+    console.reset();
+    for (int fd : {keyboard[0], keyboard[1], screen}) ::close(fd);
+  }
+};
+
+TEST_P(TextFileTest, RecordsHeldBackReachTheFileAtAKeyboardReadPastTheFlushSizeAndAtClose) {
+  platform::TextFile listing;
+  listing.Open(Files(), "zetoprnt\\", "list");
+  platform::TextFile data;
+  data.Open(Files(), "zetodata\\", "data");
+  listing.WriteRecord(" one");
+  data.WriteRecord(" two");
+  EXPECT_EQ(Get("zetoprnt/list"), "");
+  TypedConsole typed;
+  std::string line;
+  ASSERT_TRUE(typed.console->ReadRecord(line));
+  EXPECT_EQ(Get("zetoprnt/list"), " one\r\n");
+  EXPECT_EQ(Get("zetodata/data"), " two\r\n");
+
+  const std::string record(99, 'x');  // 101 bytes with its CR LF
+  std::size_t written = 6;
+  while (written < platform::kFlushSize) {
+    listing.WriteRecord(record);
+    written += 101;
+  }
+  EXPECT_EQ(Get("zetoprnt/list").size(), written);
+  listing.WriteRecord(" last");
+  listing.Close();
+  EXPECT_EQ(Get("zetoprnt/list").size(), written + 7);
+  data.Close();
+}
+
+// A disk that fills up while records are held back: the failure is told
+// where the records go to the file, with the message of a failed write.
+TEST(TextFileFailure, AWriteThatFailsWhenHeldBackRecordsGoIsReported) {
+  platform::MemoryFiles files{testing_support::DataDirectoryNames()};
+  const std::string message = "cannot write file zetoprnt/x: File too large";
+  auto failureOf = [](const auto& action) -> std::string {
+    try {
+      action();
+    } catch (const textio::Failure& failure) {
+      return failure.what();
+    }
+    return "no failure";
+  };
+  platform::TextFile file;
+  file.Open(files, "zetoprnt\\", "x");
+  files.FailWritesAfter(4);
+  file.WriteRecord(" too long");
+  EXPECT_EQ(failureOf([&] { file.Close(); }), message);
+  EXPECT_FALSE(file.IsOpen());
+
+  file.Open(files, "zetoprnt\\", "x");
+  file.WriteRecord(" too long");
+  TypedConsole typed;
+  std::string line;
+  EXPECT_EQ(failureOf([&] { typed.console->ReadRecord(line); }), message);
+
+  {
+    platform::TextFile going;
+    going.Open(files, "zetoprnt\\", "x");
+    going.WriteRecord(" too long");
+  }
+  EXPECT_EQ(platform::TakeUnreportedWriteFailure(), message);
+  EXPECT_EQ(platform::TakeUnreportedWriteFailure(), "");
 }
 
 TEST(FileNames, SameNameIgnoresCaseAndTrailingBlanks) {
