@@ -481,7 +481,8 @@ class BinnedSearch {
         const double high = bins_.hi[a][std::size_t(s)] + t - centre + slack;
         const double nearest = low > 0 ? low : (high < 0 ? -high : 0);
         if (nearest * spacing <= radius) {
-          pairs[std::size_t(count++)] = {t, s, diagonal[a] * (nearest * nearest), std::max(std::abs(low), std::abs(high))};
+          const double farthest = std::max(std::abs(low), std::abs(high));
+          pairs[std::size_t(count++)] = {t, s, diagonal[a] * (nearest * nearest), farthest};
         } else {
           all = false;
         }
@@ -512,8 +513,10 @@ class BinnedSearch {
     //   sum of reach2 - 2 sum |g_ij| far_i far_j;
     // a bin where this bound, less the rounding of the squared length,
     // exceeds farther2 holds only atoms the test below leaves out, and is
-    // left out whole.
-    const double beyondReach2 = (farther2 + 2 * skip_.squaredError) / (1 - 1e-5);
+    // left out whole. The bound needs positive diagonal terms.
+    const bool positiveDiagonal = g.g11 > Real(0) && g.g22 > Real(0) && g.g33 > Real(0);
+    const double beyondReach2 = positiveDiagonal ? (farther2 + 2 * skip_.squaredError) / (1 - 1e-5)
+                                                 : std::numeric_limits<double>::infinity();
     const double g12 = std::abs(double(g.g12)), g13 = std::abs(double(g.g13)), g23 = std::abs(double(g.g23));
     // The translation of the window that reaches image translation t of an
     // atom at difference d (in Real, as the window computes it); false when
