@@ -48,18 +48,35 @@ void StoreVertex(DomainVertexTable<Real>& v, int at, const PlaneVertexResult<Rea
   v.vr[at] = LengthOf(v.vx[at], v.vy[at], v.vz[at]);
 }
 
-// The planes that shape the polyhedron so far, in ascending plane number.
+// The planes that shape the polyhedron so far, in ascending plane number,
+// with their normals and their limits (plane distance + EPSP) side by side in
+// columns, so that the inside test runs over contiguous values.
+template <typename Real>
 struct UsedPlanes {
   std::array<int, MAXNB> plane{};
+  std::array<Real, MAXNB> nx{}, ny{}, nz{}, limit{};
   int count = 0;
-  void Add(int n) {
+  void Add(const NeighbourList<Real>& list, int n, Real epsP) {
     int at = count;
     while (at > 0 && plane[at - 1] > n) {
       plane[at] = plane[at - 1];
+      nx[at] = nx[at - 1];
+      ny[at] = ny[at - 1];
+      nz[at] = nz[at - 1];
+      limit[at] = limit[at - 1];
       --at;
     }
     plane[at] = n;
+    nx[at] = list.px[n];
+    ny[at] = list.py[n];
+    nz[at] = list.pz[n];
+    limit[at] = list.hnb[n] + epsP;
     ++count;
+  }
+  // Whether the point lies beyond used plane u; the same operations as
+  // AlongNormal(list, plane[u], x, y, z) > hnb + EPSP.
+  bool Beyond(int u, Real x, Real y, Real z) const {
+    return x * nx[u] + y * ny[u] + z * nz[u] > limit[u];
   }
 };
 
@@ -92,15 +109,10 @@ bool RemoveCutVertices(const NeighbourList<Real>& list, int i, Real epsC,
 // tried first: the points of one cutting plane tend to lie beyond the same
 // few planes.
 template <typename Real>
-bool InsideUsedPlanes(const NeighbourList<Real>& list, const UsedPlanes& used, Real x, Real y,
-                      Real z, Real epsP, int& rejecting) {
-  const auto beyond = [&](int u) {
-    const int l = used.plane[u];
-    return AlongNormal(list, l, x, y, z) > list.hnb[l] + epsP;
-  };
-  if (rejecting < used.count && beyond(rejecting)) return false;
+bool InsideUsedPlanes(const UsedPlanes<Real>& used, Real x, Real y, Real z, int& rejecting) {
+  if (rejecting < used.count && used.Beyond(rejecting, x, y, z)) return false;
   for (int u = 0; u < used.count; ++u) {
-    if (u != rejecting && beyond(u)) {
+    if (u != rejecting && used.Beyond(u, x, y, z)) {
       rejecting = u;
       return false;
     }
@@ -123,7 +135,7 @@ bool CoincidesWithVertex(const DomainVertexTable<Real>& v, Real x, Real y, Real 
 // used planes up to plane m that lie inside all used planes and are new.
 // False at the 101st vertex.
 template <typename Real>
-bool AddNewVertices(const NeighbourList<Real>& list, const UsedPlanes& used, int i, int m,
+bool AddNewVertices(const NeighbourList<Real>& list, const UsedPlanes<Real>& used, int i, int m,
                     const Settings<Real>& settings, DomainVertexTable<Real>& v) {
   const Real epsP = settings.epsP;
   int rejecting = 0;
@@ -135,7 +147,7 @@ bool AddNewVertices(const NeighbourList<Real>& list, const UsedPlanes& used, int
       const Real x = p.xn / p.det;
       const Real y = p.yn / p.det;
       const Real z = p.zn / p.det;
-      if (!InsideUsedPlanes(list, used, x, y, z, epsP, rejecting)) continue;
+      if (!InsideUsedPlanes(used, x, y, z, rejecting)) continue;
       if (CoincidesWithVertex(v, x, y, z, epsP)) continue;
       v.vx[v.nv] = x;
       v.vy[v.nv] = y;
@@ -187,14 +199,14 @@ bool FindStartTetrahedron(NeighbourList<Real>& list, const Settings<Real>& setti
 template <typename Real>
 CutOutcome CutWithPlanes(NeighbourList<Real>& list, const Settings<Real>& settings,
                          DomainVertexTable<Real>& vertices) {
-  UsedPlanes used;
-  for (int p : vertices.tetra) used.Add(p);
+  UsedPlanes<Real> used;
+  for (int p : vertices.tetra) used.Add(list, p, settings.epsP);
   for (int i = 0; i < list.nnb; ++i) {
     // The list is sorted: once a plane lies beyond every vertex, all later do.
     if (list.hnb[i] > vertices.rmax - settings.epsP) return {};
     if (!RemoveCutVertices(list, i, settings.epsC, vertices)) continue;
     list.used[i] = true;
-    used.Add(i);
+    used.Add(list, i, settings.epsP);
     // Every plane used before plane i has a number up to m.
     const int m = std::max(vertices.tetra[3], i - 1);
     if (!AddNewVertices(list, used, i, m, settings, vertices)) {

@@ -297,6 +297,8 @@ class CandidateBuffer {
 // One lattice translation of one slab along an axis.
 struct Pair {
   int translation, slab;
+  double reach2;  // g_ii times the square of the nearest distance along the axis
+  double far;     // the farthest distance along the axis
 };
 constexpr int kMaxPairs = 2048;  // (translation, slab) pairs per axis
 using AxisPairs = std::array<std::array<Pair, kMaxPairs>, 3>;
@@ -462,6 +464,8 @@ class BinnedSearch {
     const std::size_t a = std::size_t(i);
     const int range = input_.searchRanges[a];
     const double spacing = skip_.spacing[a];
+    const MetricBlock<Real>& g = input_.metric;
+    const std::array<double, 3> diagonal{double(g.g11), double(g.g22), double(g.g33)};
     const double centre = i == 0 ? double(input_.centre.x) : i == 1 ? double(input_.centre.y)
                                                                     : double(input_.centre.z);
     // The differences the search computes (in Real, one added to those below
@@ -477,7 +481,8 @@ class BinnedSearch {
         const double high = bins_.hi[a][std::size_t(s)] + t - centre + slack;
         const double nearest = low > 0 ? low : (high < 0 ? -high : 0);
         if (nearest * spacing <= radius) {
-          pairs[std::size_t(count++)] = {t, s};
+          const double farthest = std::max(std::abs(low), std::abs(high));
+          pairs[std::size_t(count++)] = {t, s, diagonal[a] * (nearest * nearest), farthest};
         } else {
           all = false;
         }
@@ -502,6 +507,17 @@ class BinnedSearch {
     const bool needsRadii = PlaneTypeRow(input_.planeType).needsRadii;
     const Real r1 = input_.centreRadius;
     const int slabsB = bins_.slabs[1], slabsC = bins_.slabs[2];
+    // The squared length of every atom of a bin, as the differences along
+    // the axes lie between the pairs' nearest and farthest distances (which
+    // bound the computed differences), is at least
+    //   sum of reach2 - 2 sum |g_ij| far_i far_j;
+    // a bin where this bound, less the rounding of the squared length,
+    // exceeds farther2 holds only atoms the test below leaves out, and is
+    // left out whole. The bound needs positive diagonal terms.
+    const bool positiveDiagonal = g.g11 > Real(0) && g.g22 > Real(0) && g.g33 > Real(0);
+    const double beyondReach2 = positiveDiagonal ? (farther2 + 2 * skip_.squaredError) / (1 - 1e-5)
+                                                 : std::numeric_limits<double>::infinity();
+    const double g12 = std::abs(double(g.g12)), g13 = std::abs(double(g.g13)), g23 = std::abs(double(g.g23));
     // The translation of the window that reaches image translation t of an
     // atom at difference d (in Real, as the window computes it); false when
     // the window holds none.
@@ -518,10 +534,16 @@ class BinnedSearch {
       for (int ib = 0; ib < counts_[1]; ++ib) {
         const Pair pb = pairs_[1][std::size_t(ib)];
         const int row = (pa.slab * slabsB + pb.slab) * slabsC;
+        const double reachAB = pa.reach2 + pb.reach2 - 2 * g12 * pa.far * pb.far;
+        const double crossC = 2 * (g13 * pa.far + g23 * pb.far);
         for (int ic = 0; ic < counts_[2]; ++ic) {
           const Pair pc = pairs_[2][std::size_t(ic)];
           const int bin = row + pc.slab;
           const int end = bins_.start[std::size_t(bin) + 1];
+          if (reachAB + pc.reach2 - crossC * pc.far > beyondReach2) {
+            if (bins_.start[std::size_t(bin)] < end) whole = false;
+            continue;
+          }
           for (int at = bins_.start[std::size_t(bin)]; at < end; ++at) {
             const Fractional<Real>& atom = bins_.pos[std::size_t(at)];
             Real dx0 = atom.x - c.x, dy0 = atom.y - c.y, dz0 = atom.z - c.z;
