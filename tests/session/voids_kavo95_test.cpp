@@ -19,6 +19,7 @@ using testing_support::HasBlock;
 using testing_support::kEnd;
 
 using testing_support::RunProgram;
+using testing_support::RunResult;
 using testing_support::Typed;
 using testing_support::WorkDir;
 using Lines = std::vector<std::string>;
@@ -401,13 +402,9 @@ std::vector<std::string> ListedEdges(const Lines& listing) {
   return edges;
 }
 
-// A void in P 1 2/m 1 whose ten neighbours include three on one line along b
-// twice: neighbour 1 (an A2) between 5 and 4, and neighbour 2 (an A1) between
-// 7 and 3, each the lowest-numbered vertex of two hull faces. Expected volume
-// and edges: the convex hull of the exact neighbour positions by scipy
-// (tools/coord_hull_reference.py prints them: 64.643 cubic Angstrom).
-TEST(Kavo95Session, AHullFaceWhoseFirstVertexLiesOnAnEdge) {
-  WorkDir dir;
+// kavo95 on two atoms in P 1 2/m 1 and the void `voidLine`: projection on the
+// a,b plane, the void's polyhedron with 10 neighbours, no omission, no drawing.
+RunResult RunMonoclinicVoid(const WorkDir& dir, const std::string& voidLine) {
   dir.CopyGeneratorFiles();
   const Lines typed = {"0",
                        "mono",
@@ -417,7 +414,7 @@ TEST(Kavo95Session, AHullFaceWhoseFirstVertexLiesOnAnEdge) {
                        "10.5116 4.8976 9.4513 90 100.87 90",
                        "'A1' 1 4 .513827 .765581 .298552 1.677",
                        "'A2' 1 4 .824017 .326391 .697466 .963",
-                       "'V' 0 1 .655095 .280405 .699457 0",
+                       voidLine,
                        kEnd,
                        "3",
                        "1",
@@ -426,7 +423,17 @@ TEST(Kavo95Session, AHullFaceWhoseFirstVertexLiesOnAnEdge) {
                        "0",
                        "0",
                        kEnd};
-  const auto result = RunProgram("kavo95", dir, Typed(typed));
+  return RunProgram("kavo95", dir, Typed(typed));
+}
+
+// A void in P 1 2/m 1 whose ten neighbours include three on one line along b
+// twice: neighbour 1 (an A2) between 5 and 4, and neighbour 2 (an A1) between
+// 7 and 3, each the lowest-numbered vertex of two hull faces. Expected volume
+// and edges: the convex hull of the exact neighbour positions by scipy
+// (tools/coord_hull_reference.py prints them: 64.643 cubic Angstrom).
+TEST(Kavo95Session, AHullFaceWhoseFirstVertexLiesOnAnEdge) {
+  WorkDir dir;
+  const auto result = RunMonoclinicVoid(dir, "'V' 0 1 .655095 .280405 .699457 0");
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   const Lines listing = dir.ReadRecords("kavoprnt/mono");
   EXPECT_EQ(ListedEdges(listing),
@@ -445,25 +452,7 @@ TEST(Kavo95Session, AHullFaceWhoseFirstVertexLiesOnAnEdge) {
 // coordination number is 10.
 TEST(Kavo95Session, ADomainFaceWithTwoNearlyCoincidentVertices) {
   WorkDir dir;
-  dir.CopyGeneratorFiles();
-  const Lines typed = {"0",
-                       "mono",
-                       "0",
-                       "Monoclinic",
-                       "rg10",
-                       "10.5116 4.8976 9.4513 90 100.87 90",
-                       "'A1' 1 4 .513827 .765581 .298552 1.677",
-                       "'A2' 1 4 .824017 .326391 .697466 .963",
-                       "'V' 0 1 .847222 .299143 .7146 0",
-                       kEnd,
-                       "3",
-                       "1",
-                       "0",
-                       "10",
-                       "0",
-                       "0",
-                       kEnd};
-  const auto result = RunProgram("kavo95", dir, Typed(typed));
+  const auto result = RunMonoclinicVoid(dir, "'V' 0 1 .847222 .299143 .7146 0");
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_TRUE(HasBlock(
       result.OutLines(),
