@@ -28,6 +28,14 @@ struct MetricBlock {
   int nrx = 1, nry = 1, nrz = 1;  // search ranges of the neighbour search
 };
 
+// The squared length of the fractional difference (dx, dy, dz) in the
+// metric: the diagonal terms, then twice the mixed ones, in this order.
+template <typename Real>
+inline Real SquaredLength(const MetricBlock<Real>& g, Real dx, Real dy, Real dz) {
+  return g.g11 * (dx * dx) + g.g22 * (dy * dy) + g.g33 * (dz * dz) +
+         Real(2) * (g.g12 * dx * dy + g.g13 * dx * dz + g.g23 * dy * dz);
+}
+
 enum class LatticeStatus {
   Cell,    // the metric is set up
   NoCell,  // a length of zero or below (or not finite), or angles that span no volume

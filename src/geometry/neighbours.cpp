@@ -106,12 +106,6 @@ struct Candidate {
   Fractional<Real> position;
 };
 
-template <typename Real>
-inline Real SquaredLength(const MetricBlock<Real>& g, Real dx, Real dy, Real dz) {
-  return g.g11 * (dx * dx) + g.g22 * (dy * dy) + g.g33 * (dz * dz) +
-         Real(2) * (g.g12 * dx * dy + g.g13 * dx * dz + g.g23 * dy * dz);
-}
-
 // A lower bound of the plane distance of every neighbour farther than
 // `d` (> 0) for the given radii, in exact arithmetic; -infinity when the
 // plane distance does not grow with the distance.

@@ -22,19 +22,6 @@ float DeltaOf(const PathRange& range) {
   return (range.PEND - range.PSTART) / static_cast<float>(range.NSTEP);
 }
 
-std::string ReadTextAnswer(ProgramIo io, std::size_t length) {
-  std::string text;
-  textio::ReadText(io.keyboard, length, text, textio::Handling::None);
-  return text;
-}
-
-template <class T>
-T ReadNumber(ProgramIo io) {
-  T value{};
-  textio::ReadFreeFormat(io.keyboard, {&value}, textio::Handling::None);
-  return value;
-}
-
 // ---- The steps of the dialogue ------------------------------------------
 
 void ShowBanner(ProgramIo io, const PathExample& example) {

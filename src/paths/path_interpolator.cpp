@@ -94,18 +94,6 @@ PathStructure<float> WithLength(PathStructure<float> s) {
 
 // ---- The dialogue -----------------------------------------------------------
 
-std::string ReadTextAnswer(ProgramIo io, std::size_t length) {
-  std::string text;
-  textio::ReadText(io.keyboard, length, text, textio::Handling::None);
-  return text;
-}
-
-std::int32_t ReadInteger(ProgramIo io) {
-  std::int32_t value = 0;
-  textio::ReadFreeFormat(io.keyboard, {&value}, textio::Handling::None);
-  return value;
-}
-
 void ShowBanner(ProgramIo io) {
   io.screen.WriteRecord(" RUVALERP");
   io.screen.WriteRecord(" prepares an input file\tto RUVAZETO by linear interpolation");
@@ -136,7 +124,7 @@ PathHeader CopyHeader(ProgramIo io, textio::RecordSource& input, InputPath& path
 std::int32_t AskIntervals(ProgramIo io) {
   io.screen.WriteRecord("");
   io.screen.WriteRecord(" Number of interpolation intervals ?");
-  return ReadInteger(io);
+  return ReadNumber<std::int32_t>(io);
 }
 
 std::int32_t AskWayBack(ProgramIo io) {
@@ -144,7 +132,7 @@ std::int32_t AskWayBack(ProgramIo io) {
   io.screen.WriteRecord(" Add way back ?");
   io.screen.WriteRecord("      0  for yes");
   io.screen.WriteRecord("      1  for no");
-  return ReadInteger(io);
+  return ReadNumber<std::int32_t>(io);
 }
 
 void ShowCaptionLimit(ProgramIo io) {

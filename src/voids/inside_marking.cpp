@@ -66,9 +66,7 @@ bool SomeImageInside(const Fractional<float>& position, const Fractional<float>&
 }  // namespace
 
 float SquaredLength(const crystal::MetricBlock<float>& g, const Fractional<float>& q) {
-  const float diagonal = g.g11 * (q.x * q.x) + g.g22 * (q.y * q.y) + g.g33 * (q.z * q.z);
-  const float mixed = g.g12 * q.x * q.y + g.g13 * q.x * q.z + g.g23 * q.y * q.z;
-  return diagonal + 2 * mixed;
+  return crystal::SquaredLength(g, q.x, q.y, q.z);
 }
 
 bool LiesInsideHull(const crystal::HullFaces& hull, const crystal::Cartesian<float>& t,
