@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_structure.hpp"
+#include "../tests/support/domain_fixture.hpp"
 #include "geometry/dirichlet_domain.hpp"
 #include "geometry/metric.hpp"
 #include "geometry/projection_frame.hpp"
@@ -17,7 +17,7 @@ namespace {
 
 using crystal::Fractional;
 
-using bench_support::BenchStructure;
+using BenchStructure = testing_support::P1Structure<double>;
 
 std::unique_ptr<BenchStructure> MakeStructure(const crystal::LatticeConstants<double>& lattice,
                                               std::vector<Fractional<double>> positions,

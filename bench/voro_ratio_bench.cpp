@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_structure.hpp"
+#include "../tests/support/domain_fixture.hpp"
 #include "atoms/domain_listings.hpp"
 #include "geometry/dirichlet_domain.hpp"
 #include "geometry/metric.hpp"
@@ -85,7 +85,7 @@ Periodic AlphaQuartz() {
 
 // ---- this package -------------------------------------------------------------
 
-struct PackageStructure : bench_support::BenchStructure {
+struct PackageStructure : testing_support::P1Structure<double> {
   std::vector<int> centres;  // the first cell atom of every slot
 
   explicit PackageStructure(const Periodic& p) {

@@ -8,10 +8,6 @@ namespace atoms {
 
 using crystal::Fractional;
 
-namespace {
-
-}  // namespace
-
 double ReducedCoordinate(const crystal::SymmetryBlock<double>& group, int m, int c,
                          const Fractional<double>& p, int i, double epsx) {
   const auto& row = group.rot[m][i];

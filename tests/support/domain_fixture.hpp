@@ -27,6 +27,9 @@ struct CellAtom {
   double radius = 1;  // Angstrom
 };
 
+// A cell as the construction reads it: the cell atoms with their slots, one
+// radius and one symbol per slot (MakeP1 gives every atom a slot of its own;
+// the benchmarks fill the tables their way).
 template <typename Real>
 struct P1Structure {
   crystal::MetricBlock<Real> metric;
@@ -45,7 +48,7 @@ struct P1Structure {
             .searchRanges = crystal::NeighbourSearchRanges(metric, int(positions.size())),
             .frame = frame,
             .planeType = type,
-            .centreRadius = radii[atom],
+            .centreRadius = radii[slots[atom]],
             .radii = radii,
             .symbols = symbols};
   }
