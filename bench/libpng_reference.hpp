@@ -1,6 +1,7 @@
 #pragma once
 // The standard encoder the PNG benchmarks compare with: libpng writing the
 // palette indices of a picture with its default settings.
+#include <cairo.h>
 #include <png.h>
 
 #include <cstdint>
@@ -18,6 +19,21 @@ struct Indexed {
   std::vector<std::vector<png_byte>> rows;
   int bits = 8;
 };
+
+// The pixels of a PNG file in an RGB24 surface like the screen's (the
+// caller destroys it).
+inline cairo_surface_t* DecodeToScreenSurface(const char* path) {
+  cairo_surface_t* decoded = cairo_image_surface_create_from_png(path);
+  const int w = cairo_image_surface_get_width(decoded), h = cairo_image_surface_get_height(decoded);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_surface(cr, decoded, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(decoded);
+  cairo_surface_flush(surface);
+  return surface;
+}
 
 inline Indexed IndexPicture(const platform::PixelImage& image) {
   Indexed indexed;

@@ -198,7 +198,6 @@ struct PassSetUp {
   fs::path InputPath() const { return dir.Path() / "zeto95_input"; }
 };
 
-
 // A program with its run values set, talking to the given keyboard and screen.
 inline std::unique_ptr<atoms::AtomProgram> ReadyProgram(Keyboard& keyboard, Screen& screen,
                                                         platform::FileSystem& files) {
@@ -210,7 +209,10 @@ inline std::unique_ptr<atoms::AtomProgram> ReadyProgram(Keyboard& keyboard, Scre
 
 // The ListingFile, CrystalFile and VoidFile of the pass.
 inline void RemovePassFiles(const WorkingDirectory& dir) {
-  for (const char* d : {"zetoprnt", "zetodata", "zetovoid"}) fs::remove(dir.Path() / d / kFileName);
+  for (std::string_view prefix :
+       {crystal::kAtomListingDirectory, crystal::kCrystalDirectory, crystal::kVoidDirectory}) {
+    fs::remove(dir.Path() / crystal::DirectoryName(prefix) / kFileName);
+  }
 }
 
 // Runs the steps of a pass up to the atom loop.
@@ -224,6 +226,16 @@ inline bool RunStepsBeforeAtomLoop(atoms::AtomProgram& program) {
     if (step(program) != Flow::Next) return false;
   }
   return true;
+}
+
+// A ready program whose pass has run up to its atom loop (the ListingFile of
+// the set-up closed first); null when the steps before the loop did not run.
+inline std::unique_ptr<atoms::AtomProgram> ProgramAtAtomLoop(Keyboard& keyboard, Screen& screen,
+                                                             platform::FileSystem& files) {
+  auto program = ReadyProgram(keyboard, screen, files);
+  program->run.listing.Close();
+  if (!RunStepsBeforeAtomLoop(*program)) return nullptr;
+  return program;
 }
 
 }  // namespace pass_harness

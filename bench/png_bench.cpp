@@ -28,17 +28,7 @@ constexpr const char* kPicture = SOURCE_DIR "/bench/data/ruvazeto_step.png";
 // The recorded picture's pixels in an RGB24 surface like the screen's.
 struct Picture {
   cairo_surface_t* surface = nullptr;
-  Picture() {
-    cairo_surface_t* decoded = cairo_image_surface_create_from_png(kPicture);
-    const int w = cairo_image_surface_get_width(decoded), h = cairo_image_surface_get_height(decoded);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_surface(cr, decoded, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(decoded);
-    cairo_surface_flush(surface);
-  }
+  Picture() : surface(libpng_reference::DecodeToScreenSurface(kPicture)) {}
   ~Picture() { cairo_surface_destroy(surface); }
   platform::PixelImage Pixels() const {
     return {cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),

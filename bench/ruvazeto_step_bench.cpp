@@ -153,15 +153,8 @@ int main() {
   // The last picture's pixels, as the screen had them (RGB24).
   fs::path last;
   for (const auto& entry : fs::directory_iterator(dir.Plots())) last = std::max(last, entry.path());
-  cairo_surface_t* decoded = cairo_image_surface_create_from_png(last.c_str());
-  const int w = cairo_image_surface_get_width(decoded), h = cairo_image_surface_get_height(decoded);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_surface(cr, decoded, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(decoded);
-  cairo_surface_flush(surface);
+  cairo_surface_t* surface = libpng_reference::DecodeToScreenSurface(last.c_str());
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   const platform::PixelImage pixels{cairo_image_surface_get_data(surface), w, h,
                                     cairo_image_surface_get_stride(surface)};
   const libpng_reference::Indexed indexed = libpng_reference::IndexPicture(pixels);

@@ -254,9 +254,8 @@ void CompareLargeStructure() {
   }
   Keyboard keyboard(s.passInput);
   Screen screen;
-  const auto program = ReadyProgram(keyboard, screen, s.dir.Files());
-  program->run.listing.Close();
-  if (!RunStepsBeforeAtomLoop(*program)) {
+  const auto program = ProgramAtAtomLoop(keyboard, screen, s.dir.Files());
+  if (!program) {
     std::printf("the steps before the atom loop did not run\n");
     return;
   }

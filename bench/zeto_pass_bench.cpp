@@ -209,9 +209,8 @@ void BM_DomainOfLargeStructure(benchmark::State& state) {
   }
   Keyboard keyboard(s.passInput);
   Screen screen;
-  const auto program = ReadyProgram(keyboard, screen, s.dir.Files());
-  program->run.listing.Close();
-  if (!RunStepsBeforeAtomLoop(*program)) {
+  const auto program = ProgramAtAtomLoop(keyboard, screen, s.dir.Files());
+  if (!program) {
     state.SkipWithError("the steps before the atom loop did not run");
     return;
   }
