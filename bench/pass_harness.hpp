@@ -218,7 +218,6 @@ inline void RemovePassFiles(const WorkingDirectory& dir) {
 // Runs the steps of a pass up to the atom loop.
 inline bool RunStepsBeforeAtomLoop(atoms::AtomProgram& program) {
   atoms::RestartPass(program.pass);
-  atoms::RestartTables(program);
   for (auto step : {&atoms::AskFileName, &atoms::OpenListingFile, &atoms::AskInputMode,
                     &atoms::ReadTitleStep, &atoms::ReadSpaceGroupStep, &atoms::ReadLatticeStep,
                     &atoms::ReadAtomsStep, &atoms::ReadPlaneTypeStep,

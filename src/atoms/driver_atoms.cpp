@@ -38,20 +38,22 @@ void AnnounceAtom(textio::RecordSink& screen, const std::string& symbol,
       .WriteTo(screen);
 }
 
-// What the coordination polyhedron takes from the structure rather than the domain.
-void PreparePolyhedronContext(StructureTables& t) {
+// What the coordination polyhedra of the pass take from the structure and
+// the run rather than from the domain.
+void PreparePolyhedronContext(AtomProgram& program) {
+  StructureTables& t = program.tables;
   t.polyhedron.view = crystal::ViewOf<float>(t.frame);
   t.polyhedron.title = t.TITLE;
   t.polyhedron.csgsym = t.group.sgsym;
   t.polyhedron.abcmax = t.metric.abcmax;
   t.polyhedron.abcmax2 = t.metric.abcmax2;
+  t.polyhedron.omlim = program.run.OMLIM;
 }
 
 // Neighbour search to face table. Flow::EndSection after a stop.
 Flow ConstructAtomDomain(AtomProgram& program, int ia) {
   StructureTables& t = program.tables;
   const crystal::ConstructionInput<double> input = ConstructionInputOf(t, ia);
-  PreparePolyhedronContext(t);
   const crystal::ConstructionResult result =
       crystal::ConstructDomain(input, Settings(), t.domain, t.faceTable);
   const crystal::StopOutput out{program.io.screen, program.io.keyboard, &program.run.listing};
@@ -140,6 +142,7 @@ crystal::ConstructionInput<double> ConstructionInputOf(const StructureTables& t,
 
 Flow AtomLoopStep(AtomProgram& program) {
   program.tables.types.Clear();
+  PreparePolyhedronContext(program);
   for (int ia = 0; ia < program.tables.unit.nat; ++ia) {
     if (OneAtom(program, ia) != Flow::Next) return Flow::EndSection;
   }

@@ -30,10 +30,6 @@ void RestartPass(PassState& pass) {
   pass.ICART = 0;
 }
 
-void RestartTables(AtomProgram& program) {
-  program.tables.polyhedron.omlim = program.run.OMLIM;
-}
-
 Flow AskFileName(AtomProgram& program) {
   return crystal::AskFileName(program.io.keyboard, program.io.screen, program.pass.FNAME);
 }
@@ -52,7 +48,6 @@ Flow AskInputMode(AtomProgram& program) {
 
 Flow RunPass(AtomProgram& program) {
   RestartPass(program.pass);
-  RestartTables(program);
   for (PassStep step : kPassSteps) {
     const Flow flow = step(program);
     if (flow != Flow::Next) return flow;

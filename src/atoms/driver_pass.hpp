@@ -9,8 +9,6 @@ namespace atoms {
 
 // The per-pass values back to their start: puckering limit 0.2, to be asked.
 void RestartPass(PassState& pass);
-// The run value the coordination polyhedra of a pass read.
-void RestartTables(AtomProgram& program);
 
 // " Name of data files ?": end of input goes to the end section.
 crystal::Flow AskFileName(AtomProgram& program);
