@@ -1,5 +1,7 @@
 #include "platform/text_file.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -165,17 +167,24 @@ void TextFile::LoadRecords() {
     throw textio::Failure("cannot read file " + path_ + ": " + reason);
   }
   inFile_ = text_.size();
-  const std::string& content = text_;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    const std::size_t end = content.find_first_of("\r\n", start);
-    if (end == std::string::npos) {
-      records_.push_back({start, content.size() - start});
-      break;
-    }
-    records_.push_back({start, end - start});
+  // A record ends at the next CR or LF. Each of the two is looked for with
+  // memchr, and where it was found is kept until the records pass it.
+  const char* const begin = text_.data();
+  const char* const stop = begin + text_.size();
+  const auto next = [stop](const char* from, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(stop - from));
+    return found == nullptr ? stop : static_cast<const char*>(found);
+  };
+  const char* nextCr = next(begin, '\r');
+  const char* nextLf = next(begin, '\n');
+  for (const char* start = begin; start < stop;) {
+    if (nextCr < start) nextCr = next(start, '\r');
+    if (nextLf < start) nextLf = next(start, '\n');
+    const char* const end = std::min(nextCr, nextLf);
+    records_.push_back({static_cast<std::size_t>(start - begin), static_cast<std::size_t>(end - start)});
+    if (end == stop) break;
     start = end + 1;
-    if (content[end] == '\r' && start < content.size() && content[start] == '\n') ++start;
+    if (*end == '\r' && start < stop && *start == '\n') ++start;
   }
 }
 
