@@ -12,11 +12,14 @@ constexpr int kSymbolWidth = 8;
 constexpr int kVertexNumbersPerLine = 10;
 
 // A symbol left-justified in its 8 columns.
-std::string Symbol8(std::string_view symbol) { return textio::LeftField(symbol, kSymbolWidth); }
+textio::Record& Symbol8(textio::Record& r, std::string_view symbol) {
+  return r.LeftJustifiedText(symbol, kSymbolWidth);
+}
 
-std::string SymbolOfSlot(const DomainListingInput& in, int slot) {
-  if (slot < 0 || static_cast<std::size_t>(slot) >= in.symbols.size()) return Symbol8("");
-  return Symbol8(in.symbols[static_cast<std::size_t>(slot)]);
+// The symbol of an asymmetric-unit slot; none for a slot outside the table.
+std::string_view SymbolOfSlot(const DomainListingInput& in, int slot) {
+  if (slot < 0 || static_cast<std::size_t>(slot) >= in.symbols.size()) return {};
+  return in.symbols[static_cast<std::size_t>(slot)];
 }
 
 textio::Record& CentrePosition(textio::Record& r, const crystal::Fractional<double>& c) {
@@ -25,14 +28,14 @@ textio::Record& CentrePosition(textio::Record& r, const crystal::Fractional<doub
 
 // Columns 1-22 of a new row in `r`: the neighbour's number and symbol.
 textio::Record& NeighbourColumns(textio::Record& r, const DomainListingInput& in, int i) {
-  return r.Clear().Blanks(10).Integer(i + 1, 3).Blanks(1).Text(
-      SymbolOfSlot(in, in.neighbours.nbat[i]));
+  return Symbol8(r.Clear().Blanks(10).Integer(i + 1, 3).Blanks(1),
+                 SymbolOfSlot(in, in.neighbours.nbat[i]));
 }
 
 void WriteNeighbourHeader(textio::RecordSink& listing, const DomainListingInput& in) {
   textio::WriteEmptyRecords(listing, 1);
   textio::Record title;
-  title.Blanks(10).Text("Neighbours of atom ").Text(Symbol8(in.centreSymbol)).Text(" at").Blanks(2);
+  Symbol8(title.Blanks(10).Text("Neighbours of atom "), in.centreSymbol).Text(" at").Blanks(2);
   CentrePosition(title, in.centre).WriteTo(listing);
   textio::WriteEmptyRecords(listing, 1);
   textio::Record().Blanks(34).Text("distance").Blanks(10).Text("cell coordinates").WriteTo(listing);
@@ -60,7 +63,7 @@ void WriteNeighbourRow(textio::RecordSink& listing, const DomainListingInput& in
 void WriteDomainHeader(textio::RecordSink& listing, const DomainListingInput& in) {
   textio::WriteEmptyRecords(listing, 2);
   textio::Record title;
-  title.Blanks(10).Text("Dirichlet domain of atom ").Text(Symbol8(in.centreSymbol)).Text(" at");
+  Symbol8(title.Blanks(10).Text("Dirichlet domain of atom "), in.centreSymbol).Text(" at");
   title.Blanks(2);
   CentrePosition(title, in.centre).WriteTo(listing);
   textio::WriteEmptyRecords(listing, 1);

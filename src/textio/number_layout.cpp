@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace textio {
 namespace {
@@ -113,30 +114,100 @@ RoundedDigits Zero() {
   zero.exponent = 0;
   return zero;
 }
-
-void AppendAsterisks(std::string& out, int width) {
-  out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
+void FillAsterisks(char* field, int width) {
+  std::memset(field, '*', static_cast<std::size_t>(std::max(width, 0)));
 }
 
-// Appends `length` characters produced by `fill` right-justified in `width`
-// columns, or asterisks when they do not fit.
+// Writes `count` blanks from `at` on; the fields are short, so the common
+// counts are a few overlapping stores.
+void FillBlanks(char* at, std::size_t count) {
+  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (count > 16) {
+    std::memset(at, ' ', count);
+  } else if (count >= 8) {
+    std::memcpy(at, kBlanks, 8);
+    std::memcpy(at + count - 8, kBlanks, 8);
+  } else if (count >= 4) {
+    std::memcpy(at, kBlanks, 4);
+    std::memcpy(at + count - 4, kBlanks, 4);
+  } else {
+    if (count > 0) at[0] = ' ';
+    if (count > 1) at[1] = ' ';
+    if (count > 2) at[2] = ' ';
+  }
+}
+
+// Writes `length` characters produced by `fill` right-justified in the
+// `width` columns of `field`, or asterisks when they do not fit.
 template <typename Fill>
-void AppendRightJustified(std::string& out, int length, int width, Fill fill) {
+void FillRightJustified(char* field, int length, int width, Fill fill) {
   if (length > width) {
-    AppendAsterisks(out, width);
+    FillAsterisks(field, width);
     return;
   }
-  const std::size_t start = out.size();
-  out.append(static_cast<std::size_t>(width), ' ');
-  fill(out.data() + start + (width - length));
+  std::memset(field, ' ', static_cast<std::size_t>(width - length));
+  fill(field + (width - length));
 }
 
-// The text that `append` appends to an empty string.
-template <typename Append>
-std::string Appended(Append append) {
-  std::string text;
-  append(text);
+// Room for a field of `width` columns at the end of `out`.
+char* AppendField(std::string& out, int width) {
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(std::max(width, 0)));
+  return out.data() + start;
+}
+
+// The text of a layout that fills `width` columns.
+template <typename Write>
+std::string Field(int width, Write write) {
+  std::string text(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  write(text.data());
   return text;
+}
+
+// The decimal digits of 0 to 99, two by two.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr std::uint64_t kPowersOfTen[20] = {1,
+                                            10,
+                                            100,
+                                            1000,
+                                            10000,
+                                            100000,
+                                            1000000,
+                                            10000000,
+                                            100000000,
+                                            1000000000,
+                                            10000000000ull,
+                                            100000000000ull,
+                                            1000000000000ull,
+                                            10000000000000ull,
+                                            100000000000000ull,
+                                            1000000000000000ull,
+                                            10000000000000000ull,
+                                            100000000000000000ull,
+                                            1000000000000000000ull,
+                                            10000000000000000000ull};
+
+// The number of decimal digits of `value` (1 for 0).
+int DigitCount(std::uint64_t value) {
+  int count = 1;
+  while (count < 20 && value >= kPowersOfTen[count]) ++count;
+  return count;
+}
+
+// Writes the last `count` decimal digits of `value`, zero-padded, so that
+// they end just before `end`.
+void WriteDigitsBefore(char* end, std::uint64_t value, int count) {
+  for (; count >= 2; count -= 2) {
+    const std::uint64_t pair = value % 100;
+    value /= 100;
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * pair, 2);
+  }
+  if (count == 1) end[-1] = static_cast<char>('0' + value % 10);
 }
 
 // A finite value taken apart for a layout: sign, magnitude and, unless it is
@@ -159,8 +230,8 @@ Decomposed Decompose(double value) {
 
 // Fixed-point text with `decimals` decimals, showing at most `digitCap`
 // significant digits.
-void AppendFixedText(std::string& out, const Decomposed& parts, int width, int decimals,
-                     int digitCap) {
+void WriteFixedText(char* field, const Decomposed& parts, int width, int decimals,
+                    int digitCap) {
   decimals = std::max(decimals, 0);
   bool minus = false;
   RoundedDigits rounded = Zero();
@@ -172,19 +243,19 @@ void AppendFixedText(std::string& out, const Decomposed& parts, int width, int d
   }
   const int integerDigits = std::max(rounded.exponent, 0);
   const int length = (minus ? 1 : 0) + integerDigits + 1 + decimals;
-  AppendRightJustified(out, length, width, [&](char* field) {
-    if (minus) *field++ = '-';
-    for (int i = 0; i < integerDigits; ++i) *field++ = rounded.At(i);
-    *field++ = '.';
+  FillRightJustified(field, length, width, [&](char* out) {
+    if (minus) *out++ = '-';
+    for (int i = 0; i < integerDigits; ++i) *out++ = rounded.At(i);
+    *out++ = '.';
     // The k-th decimal is significant digit e + k - 1 (before the first: a zero).
-    for (int k = 1; k <= decimals; ++k) *field++ = rounded.At(rounded.exponent + k - 1);
+    for (int k = 1; k <= decimals; ++k) *out++ = rounded.At(rounded.exponent + k - 1);
   });
 }
 
 // Exponent form: one digit, the point, `decimals` digits, "E", the sign and
 // the exponent e - 1 zero-padded to `exponentDigits` digits. Zero has
 // exponent 0.
-void AppendExponentText(std::string& out, const Decomposed& parts, const FreeLayout& layout) {
+void WriteExponentText(char* field, const Decomposed& parts, const FreeLayout& layout) {
   RoundedDigits rounded = Zero();
   int power = 0;
   if (parts.magnitude != 0.0) {
@@ -196,43 +267,58 @@ void AppendExponentText(std::string& out, const Decomposed& parts, const FreeLay
   const int powerLength = static_cast<int>(powerEnd - powerText);
   const int paddedPower = std::max(powerLength, layout.exponentDigits);
   const int length = (parts.negative ? 1 : 0) + 2 + layout.decimals + 2 + paddedPower;
-  AppendRightJustified(out, length, layout.width, [&](char* field) {
-    if (parts.negative) *field++ = '-';
-    *field++ = rounded.At(0);
-    *field++ = '.';
-    for (int k = 1; k <= layout.decimals; ++k) *field++ = rounded.At(k);
-    *field++ = 'E';
-    *field++ = power < 0 ? '-' : '+';
-    for (int i = powerLength; i < paddedPower; ++i) *field++ = '0';
-    std::copy(powerText, powerEnd, field);
+  FillRightJustified(field, length, layout.width, [&](char* out) {
+    if (parts.negative) *out++ = '-';
+    *out++ = rounded.At(0);
+    *out++ = '.';
+    for (int k = 1; k <= layout.decimals; ++k) *out++ = rounded.At(k);
+    *out++ = 'E';
+    *out++ = power < 0 ? '-' : '+';
+    for (int i = powerLength; i < paddedPower; ++i) *out++ = '0';
+    std::copy(powerText, powerEnd, out);
   });
 }
 
-// q / 10^D and q mod 10^D with D a constant, which compiles to multiplications.
+// The field of q / 10^D with D decimals (D a constant, so that the split and
+// the digits of the decimals compile to multiplications): no zero before the
+// point, a minus sign when `minus`, asterisks when it is wider than `width`.
 template <int D>
-void SplitAtPointBy(std::uint64_t q, std::uint64_t& integerPart, std::uint64_t& decimalPart) {
-  constexpr std::uint64_t kPower = [] {
-    std::uint64_t p = 1;
-    for (int k = 0; k < D; ++k) p *= 10;
-    return p;
-  }();
-  integerPart = q / kPower;
-  decimalPart = q % kPower;
+void WriteScaledInteger(char* field, std::uint64_t q, bool minus, int width) {
+  constexpr std::uint64_t kPower = kPowersOfTen[D];
+  const std::uint64_t integerPart = q / kPower;
+  // Below 10^9, so 32-bit arithmetic suffices.
+  auto decimalPart = static_cast<std::uint32_t>(q - integerPart * kPower);
+  const int integerDigits = integerPart == 0 ? 0 : DigitCount(integerPart);
+  const int length = (minus ? 1 : 0) + integerDigits + 1 + D;
+  if (length > width) {
+    FillAsterisks(field, width);
+    return;
+  }
+  char* start = field + width;
+  for (int k = 0; k + 1 < D; k += 2) {
+    start -= 2;
+    std::memcpy(start, kDigitPairs + 2 * (decimalPart % 100), 2);
+    decimalPart /= 100;
+  }
+  if constexpr (D % 2 == 1) *--start = static_cast<char>('0' + decimalPart);
+  *--start = '.';
+  WriteDigitsBefore(start, integerPart, integerDigits);
+  start -= integerDigits;
+  if (minus) *--start = '-';
+  FillBlanks(field, static_cast<std::size_t>(start - field));
 }
 
-// q split at the point of a fixed-point number with 1 to 9 decimals.
-void SplitAtPoint(std::uint64_t q, int decimals, std::uint64_t& integerPart,
-                  std::uint64_t& decimalPart) {
+void WriteScaledInteger(char* field, std::uint64_t q, int decimals, bool minus, int width) {
   switch (decimals) {
-    case 1: return SplitAtPointBy<1>(q, integerPart, decimalPart);
-    case 2: return SplitAtPointBy<2>(q, integerPart, decimalPart);
-    case 3: return SplitAtPointBy<3>(q, integerPart, decimalPart);
-    case 4: return SplitAtPointBy<4>(q, integerPart, decimalPart);
-    case 5: return SplitAtPointBy<5>(q, integerPart, decimalPart);
-    case 6: return SplitAtPointBy<6>(q, integerPart, decimalPart);
-    case 7: return SplitAtPointBy<7>(q, integerPart, decimalPart);
-    case 8: return SplitAtPointBy<8>(q, integerPart, decimalPart);
-    default: return SplitAtPointBy<9>(q, integerPart, decimalPart);
+    case 1: return WriteScaledInteger<1>(field, q, minus, width);
+    case 2: return WriteScaledInteger<2>(field, q, minus, width);
+    case 3: return WriteScaledInteger<3>(field, q, minus, width);
+    case 4: return WriteScaledInteger<4>(field, q, minus, width);
+    case 5: return WriteScaledInteger<5>(field, q, minus, width);
+    case 6: return WriteScaledInteger<6>(field, q, minus, width);
+    case 7: return WriteScaledInteger<7>(field, q, minus, width);
+    case 8: return WriteScaledInteger<8>(field, q, minus, width);
+    default: return WriteScaledInteger<9>(field, q, minus, width);
   }
 }
 
@@ -240,18 +326,11 @@ void SplitAtPoint(std::uint64_t q, int decimals, std::uint64_t& integerPart,
 // m 2^k (m below 2^53), |value| 10^decimals = m 10^decimals 2^k is rounded
 // half away from zero to an integer q in 128-bit arithmetic, which is exact
 // for up to 9 decimals (m 10^9 < 2^83). The sign shows from one unit of the
-// decimal after the last on (|value| 10^decimals >= 1/10), as in AppendFixedText.
-// Returns false, leaving the value to AppendFixedText, where q has more digits than
-// the cap allows (so the cap could cut it) or the value is too large.
-bool AppendFixedFromBinary(std::string& text, double value, int width, int decimals,
-                           int digitCap) {
+// decimal after the last on (|value| 10^decimals >= 1/10), as in WriteFixedText.
+// Returns false, leaving the value to WriteFixedText, where q has more digits
+// than the cap allows (so the cap could cut it) or the value is too large.
+bool WriteFixedFromBinary(char* field, double value, int width, int decimals, int digitCap) {
   constexpr int kMaxDecimals = 9;
-  static constexpr std::uint64_t kPowers[kMaxDecimals + 1] = {
-      1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-  static constexpr std::uint64_t kCapLimit[kDoubleDigits + 1] = {
-      1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
-      10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
-      100000000000000ull, 1000000000000000ull, 10000000000000000ull};
   if (decimals < 1 || decimals > kMaxDecimals || digitCap < 1 || digitCap > kDoubleDigits) {
     return false;
   }
@@ -261,103 +340,118 @@ bool AppendFixedFromBinary(std::string& text, double value, int width, int decim
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
   const int power2 = (biased == 0 ? 1 : biased) - 1075;
-  if (mantissa == 0) return false;  // zero: AppendFixedText
+  if (mantissa == 0) return false;  // zero: WriteFixedText
   using U128 = unsigned __int128;
-  const U128 scaled = U128{mantissa} * kPowers[decimals];
-  U128 q = 0;
+  const U128 scaled = U128{mantissa} * kPowersOfTen[decimals];
+  std::uint64_t q = 0;
   bool signShown = true;
   if (power2 >= 0) {
     if (power2 > 40) return false;
-    q = scaled << power2;
+    const U128 product = scaled << power2;
+    if (product >= kPowersOfTen[digitCap]) return false;
+    q = static_cast<std::uint64_t>(product);
   } else if (-power2 < 120) {
+    // q = floor(scaled / 2^shift + 1/2); a value that rounds to q >= 1 is
+    // at least half a unit of the last decimal, and so shows its sign.
     const int shift = -power2;
-    const U128 one = U128{1} << shift;
-    q = scaled >> shift;
-    if ((scaled & (one - 1)) >= (one >> 1)) ++q;
-    signShown = scaled * 10 >= one;
+    if (shift < 64) {
+      // The shift of the 128-bit sum in its two 64-bit halves.
+      const U128 sum = scaled + (std::uint64_t{1} << (shift - 1));
+      const auto low = static_cast<std::uint64_t>(sum);
+      const auto high = static_cast<std::uint64_t>(sum >> 64);
+      if ((high >> shift) != 0) return false;  // q >= 2^64, above every cap
+      q = (low >> shift) | (high << (64 - shift));
+    } else {
+      const U128 rounded = (scaled + (U128{1} << (shift - 1))) >> shift;
+      if (rounded >= kPowersOfTen[digitCap]) return false;
+      q = static_cast<std::uint64_t>(rounded);
+    }
+    if (q == 0) signShown = scaled * 10 >= (U128{1} << shift);
   } else {
     signShown = false;  // below 2^-1000 after scaling: zero, no sign
   }
-  if (q >= kCapLimit[digitCap]) return false;
-  const auto rounded = static_cast<std::uint64_t>(q);
-  const bool minus = negative && signShown;
-  std::uint64_t integerPart = 0;
-  std::uint64_t decimalPart = 0;
-  SplitAtPoint(rounded, decimals, integerPart, decimalPart);
-  char integerText[24];
-  char* integerEnd =
-      integerPart == 0 ? integerText
-                       : std::to_chars(integerText, integerText + sizeof integerText, integerPart).ptr;
-  const int integerDigits = static_cast<int>(integerEnd - integerText);
-  const int length = (minus ? 1 : 0) + integerDigits + 1 + decimals;
-  AppendRightJustified(text, length, width, [&](char* out) {
-    if (minus) *out++ = '-';
-    out = std::copy(integerText, integerEnd, out);
-    *out++ = '.';
-    std::uint64_t rest = decimalPart;
-    for (int k = decimals - 1; k >= 0; --k) {
-      out[k] = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    }
-  });
+  if (q >= kPowersOfTen[digitCap]) return false;
+  WriteScaledInteger(field, q, decimals, negative && signShown, width);
   return true;
 }
 
 // Non-finite values have no digits to show; they are written as asterisks.
-void AppendFixedField(std::string& out, double value, int width, int decimals, int digitCap) {
+void WriteFixedField(char* field, double value, int width, int decimals, int digitCap) {
   if (!std::isfinite(value)) {
-    AppendAsterisks(out, width);
+    FillAsterisks(field, width);
     return;
   }
-  if (AppendFixedFromBinary(out, value, width, decimals, digitCap)) return;
-  AppendFixedText(out, Decompose(value), width, decimals, digitCap);
+  if (WriteFixedFromBinary(field, value, width, decimals, digitCap)) return;
+  WriteFixedText(field, Decompose(value), width, decimals, digitCap);
 }
 
 // The form is chosen by the exponent before rounding.
 std::string FreeText(double value, const FreeLayout& layout) {
-  std::string text;
-  if (!std::isfinite(value)) {
-    AppendAsterisks(text, layout.width);
-    return text;
-  }
-  const Decomposed parts = Decompose(value);
-  const bool fixedForm = parts.magnitude != 0.0 && parts.scan.exponent >= 1 &&
-                         parts.scan.exponent <= kFreeFixedMaxExponent;
-  if (fixedForm) {
-    AppendFixedText(text, parts, layout.width, layout.decimals, layout.digitCap);
-  } else {
-    AppendExponentText(text, parts, layout);
-  }
-  return text;
+  return Field(layout.width, [&](char* field) {
+    if (!std::isfinite(value)) {
+      FillAsterisks(field, layout.width);
+      return;
+    }
+    const Decomposed parts = Decompose(value);
+    const bool fixedForm = parts.magnitude != 0.0 && parts.scan.exponent >= 1 &&
+                           parts.scan.exponent <= kFreeFixedMaxExponent;
+    if (fixedForm) {
+      WriteFixedText(field, parts, layout.width, layout.decimals, layout.digitCap);
+    } else {
+      WriteExponentText(field, parts, layout);
+    }
+  });
 }
 
 }  // namespace
 
+void WriteInteger(char* field, std::int64_t value, int width) {
+  const bool negative = value < 0;
+  const std::uint64_t magnitude =
+      negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const int digits = DigitCount(magnitude);
+  const int length = (negative ? 1 : 0) + digits;
+  if (length > width) {
+    FillAsterisks(field, width);
+    return;
+  }
+  char* start = field + width;
+  WriteDigitsBefore(start, magnitude, digits);
+  start -= digits;
+  if (negative) *--start = '-';
+  FillBlanks(field, static_cast<std::size_t>(start - field));
+}
+
+void WriteFixed(char* field, double value, int width, int decimals) {
+  WriteFixedField(field, value, width, decimals, kDoubleDigits);
+}
+
+void WriteFixed(char* field, float value, int width, int decimals) {
+  WriteFixedField(field, static_cast<double>(value), width, decimals, kSingleDigits);
+}
+
 void AppendInteger(std::string& out, std::int64_t value, int width) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const int length = static_cast<int>(end - digits);
-  AppendRightJustified(out, length, width, [&](char* field) { std::copy(digits, end, field); });
+  WriteInteger(AppendField(out, width), value, width);
 }
 
 void AppendFixed(std::string& out, double value, int width, int decimals) {
-  AppendFixedField(out, value, width, decimals, kDoubleDigits);
+  WriteFixed(AppendField(out, width), value, width, decimals);
 }
 
 void AppendFixed(std::string& out, float value, int width, int decimals) {
-  AppendFixedField(out, static_cast<double>(value), width, decimals, kSingleDigits);
+  WriteFixed(AppendField(out, width), value, width, decimals);
 }
 
 std::string FormatInteger(std::int64_t value, int width) {
-  return Appended([&](std::string& text) { AppendInteger(text, value, width); });
+  return Field(width, [&](char* field) { WriteInteger(field, value, width); });
 }
 
 std::string FormatFixed(double value, int width, int decimals) {
-  return Appended([&](std::string& text) { AppendFixed(text, value, width, decimals); });
+  return Field(width, [&](char* field) { WriteFixed(field, value, width, decimals); });
 }
 
 std::string FormatFixed(float value, int width, int decimals) {
-  return Appended([&](std::string& text) { AppendFixed(text, value, width, decimals); });
+  return Field(width, [&](char* field) { WriteFixed(field, value, width, decimals); });
 }
 
 std::string FormatFreeInteger(std::int32_t value) { return FormatInteger(value, kFreeIntegerWidth); }

@@ -22,6 +22,12 @@ std::string FormatFixed(float value, int width, int decimals);
 void AppendInteger(std::string& out, std::int64_t value, int width);
 void AppendFixed(std::string& out, double value, int width, int decimals);
 void AppendFixed(std::string& out, float value, int width, int decimals);
+// The same layouts written into `field`, which has room for `width`
+// characters: an integer or fixed-point layout always fills exactly
+// max(width, 0) columns (the number right-justified, or asterisks).
+void WriteInteger(char* field, std::int64_t value, int width);
+void WriteFixed(char* field, double value, int width, int decimals);
+void WriteFixed(char* field, float value, int width, int decimals);
 
 // Free-format number items, each already right-justified in its columns:
 // integers in 11, singles in 15, doubles in 24 columns. A real with 1 to 7

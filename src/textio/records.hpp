@@ -4,46 +4,81 @@
 // number_layout.hpp); a number that exactly fills its field touches its left
 // neighbour. Blank fields at the end of a record are not written, blanks
 // inside a text are.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "textio/number_layout.hpp"
 #include "textio/record_stream.hpp"
 
 namespace textio {
 
 class Record {
  public:
-  // Room for a full listing line at once, so that building it does not
-  // reallocate field by field.
-  Record() { text_.reserve(136); }
+  Record() : buffer_(kInitialRoom, ' ') {}
   // Empty again, keeping its room: a listing builds its rows in one record.
   Record& Clear() {
-    text_.clear();
+    size_ = 0;
     pendingBlanks_ = 0;
     return *this;
   }
-  Record& Blanks(int count);
+  Record& Blanks(int count) {
+    pendingBlanks_ += static_cast<std::size_t>(std::max(count, 0));
+    return *this;
+  }
   // The whole text, trailing blanks included.
-  Record& Text(std::string_view text);
+  Record& Text(std::string_view text) {
+    char* field = StartField(text.size());
+    if (!text.empty()) std::memcpy(field, text.data(), text.size());
+    return *this;
+  }
+  // LeftField(text, width), its trailing blanks included.
+  Record& LeftJustifiedText(std::string_view text, int width);
   // RightJustifiedField(text, width).
   Record& RightJustifiedText(std::string_view text, int width);
-  Record& Integer(std::int64_t value, int width);
-  Record& Fixed(double value, int width, int decimals);
-  Record& Fixed(float value, int width, int decimals);
+  Record& Integer(std::int64_t value, int width) {
+    WriteInteger(StartField(Columns(width)), value, width);
+    return *this;
+  }
+  Record& Fixed(double value, int width, int decimals) {
+    WriteFixed(StartField(Columns(width)), value, width, decimals);
+    return *this;
+  }
+  Record& Fixed(float value, int width, int decimals) {
+    WriteFixed(StartField(Columns(width)), value, width, decimals);
+    return *this;
+  }
 
   // The record as written: trailing blank fields dropped.
-  std::string Str() const;
-  void WriteTo(RecordSink& sink) const { sink.WriteRecord(text_); }
+  std::string Str() const { return std::string(Written()); }
+  void WriteTo(RecordSink& sink) const { sink.WriteRecord(Written()); }
 
  private:
-  // Appends a field (after `leadingBlanks` blanks that belong to it).
-  void Append(std::string_view field, std::size_t leadingBlanks = 0);
-  // Writes the blank fields held back; the text to append the next field to.
-  std::string& StartField();
+  // Room for a full listing line at once, so that building it does not
+  // reallocate field by field.
+  static constexpr std::size_t kInitialRoom = 136;
 
-  std::string text_;
-  int pendingBlanks_ = 0;
+  static std::size_t Columns(int width) { return static_cast<std::size_t>(std::max(width, 0)); }
+  std::string_view Written() const { return {buffer_.data(), size_}; }
+  // Writes the blank fields held back and takes the next `width` columns
+  // for a field; returns its first column.
+  char* StartField(std::size_t width) {
+    const std::size_t start = size_ + pendingBlanks_;
+    if (start + width > buffer_.size()) Grow(start + width);
+    std::memset(buffer_.data() + size_, ' ', pendingBlanks_);
+    pendingBlanks_ = 0;
+    size_ = start + width;
+    return buffer_.data() + start;
+  }
+  // At least `size` characters of room.
+  void Grow(std::size_t size);
+
+  // The record's text is the first size_ characters; the rest is room.
+  std::string buffer_;
+  std::size_t size_ = 0;
+  std::size_t pendingBlanks_ = 0;
 };
 
 // A text field of `width` columns, left-justified: the text padded with
