@@ -120,7 +120,7 @@ void FillAsterisks(char* field, int width) {
 
 // Writes `count` blanks from `at` on; the fields are short, so the common
 // counts are a few overlapping stores.
-void FillBlanks(char* at, std::size_t count) {
+[[gnu::always_inline]] inline void FillBlanks(char* at, std::size_t count) {
   static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   if (count > 16) {
     std::memset(at, ' ', count);
@@ -191,23 +191,19 @@ constexpr std::uint64_t kPowersOfTen[20] = {1,
                                             1000000000000000000ull,
                                             10000000000000000000ull};
 
-// The number of decimal digits of `value` (1 for 0).
-int DigitCount(std::uint64_t value) {
-  int count = 1;
-  while (count < 20 && value >= kPowersOfTen[count]) ++count;
-  return count;
-}
-
-// Writes the last `count` decimal digits of `value`, zero-padded, so that
-// they end just before `end`.
-void WriteDigitsBefore(char* end, std::uint64_t value, int count) {
-  for (; count >= 2; count -= 2) {
-    const std::uint64_t pair = value % 100;
-    value /= 100;
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * pair, 2);
+// Writes the decimal digits of `value` (none for 0) and then, when `minus`,
+// a minus sign leftwards from `end`, not before `first`; returns where they
+// start, or nullptr when they do not fit.
+char* WriteDigitsLeftOf(char* first, char* end, std::uint64_t value, bool minus) {
+  for (; value != 0; value /= 10) {
+    if (end == first) return nullptr;
+    *--end = static_cast<char>('0' + value % 10);
   }
-  if (count == 1) end[-1] = static_cast<char>('0' + value % 10);
+  if (minus) {
+    if (end == first) return nullptr;
+    *--end = '-';
+  }
+  return end;
 }
 
 // A finite value taken apart for a layout: sign, magnitude and, unless it is
@@ -288,9 +284,7 @@ void WriteScaledInteger(char* field, std::uint64_t q, bool minus, int width) {
   const std::uint64_t integerPart = q / kPower;
   // Below 10^9, so 32-bit arithmetic suffices.
   auto decimalPart = static_cast<std::uint32_t>(q - integerPart * kPower);
-  const int integerDigits = integerPart == 0 ? 0 : DigitCount(integerPart);
-  const int length = (minus ? 1 : 0) + integerDigits + 1 + D;
-  if (length > width) {
+  if (width < D + 1) {
     FillAsterisks(field, width);
     return;
   }
@@ -302,9 +296,12 @@ void WriteScaledInteger(char* field, std::uint64_t q, bool minus, int width) {
   }
   if constexpr (D % 2 == 1) *--start = static_cast<char>('0' + decimalPart);
   *--start = '.';
-  WriteDigitsBefore(start, integerPart, integerDigits);
-  start -= integerDigits;
-  if (minus) *--start = '-';
+  // No zero before the point.
+  start = WriteDigitsLeftOf(field, start, integerPart, minus);
+  if (start == nullptr) {
+    FillAsterisks(field, width);
+    return;
+  }
   FillBlanks(field, static_cast<std::size_t>(start - field));
 }
 
@@ -409,16 +406,13 @@ void WriteInteger(char* field, std::int64_t value, int width) {
   const bool negative = value < 0;
   const std::uint64_t magnitude =
       negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  const int digits = DigitCount(magnitude);
-  const int length = (negative ? 1 : 0) + digits;
-  if (length > width) {
+  char* end = field + std::max(width, 0);
+  if (magnitude == 0 && end != field) *--end = '0';
+  char* const start = WriteDigitsLeftOf(field, end, magnitude, negative);
+  if (start == nullptr) {
     FillAsterisks(field, width);
     return;
   }
-  char* start = field + width;
-  WriteDigitsBefore(start, magnitude, digits);
-  start -= digits;
-  if (negative) *--start = '-';
   FillBlanks(field, static_cast<std::size_t>(start - field));
 }
 

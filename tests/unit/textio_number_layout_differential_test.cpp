@@ -280,6 +280,24 @@ std::vector<double> DifferentialValues() {
       add(std::nextafter(v, HUGE_VAL));
     }
   }
+  // Around 2^-11, where the binary exponent of the scaled value passes 64
+  // bits, and just below 10^16 units of the last decimal, where rounding
+  // can carry past the sixteen significant digits.
+  for (int e = -13; e <= -9; ++e) {
+    const double power = std::ldexp(1.0, e);
+    add(power);
+    add(std::nextafter(power, 0.0));
+    for (int i = 0; i < 40; ++i) add(power * (1.0 + static_cast<double>(random() >> 12) * 0x1p-52));
+  }
+  for (int decimals = 1; decimals <= 9; ++decimals) {
+    const double top = std::pow(10.0, 16 - decimals);
+    const double halfUnit = 0.5 * std::pow(10.0, -decimals);
+    for (double v : {top - halfUnit, top - 2 * halfUnit, top - 3 * halfUnit}) {
+      add(v);
+      add(std::nextafter(v, 0.0));
+      add(std::nextafter(v, HUGE_VAL));
+    }
+  }
   for (double v : {0.0, -0.0, 1e-320, 5e-324, 1.7976931348623157e308, 4503599627370495.5,
                    9007199254740993.0, 0.5, 1.5, 2.5, 99999995.0, 9999999.5}) {
     add(v);

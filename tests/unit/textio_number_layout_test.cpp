@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -88,12 +89,45 @@ TEST(IntegerLayout, RightJustifiedOrAsterisks) {
   const std::vector<Case> cases = {
       {0, 3, "  0"},   {-5, 3, " -5"}, {123, 3, "123"},
       {100, 2, "**"},  {-10, 2, "**"}, {-2147483648LL, 11, "-2147483648"},
+      {7, 0, ""},      {7, -3, ""},
+      {std::numeric_limits<std::int64_t>::min(), 20, "-9223372036854775808"},
+      {std::numeric_limits<std::int64_t>::max(), 19, "9223372036854775807"},
+      {std::numeric_limits<std::int64_t>::min(), 19, "*******************"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(textio::FormatInteger(c.value, c.width), c.expected);
   }
   EXPECT_EQ(textio::FormatFreeInteger(18), "         18");
+}
+
+// Written into a field in place, a layout fills exactly its width and not
+// one column more.
+TEST(FieldLayout, FillsExactlyItsWidth) {
+  struct Case {
+    double value;
+    int width;
+    int decimals;  // 0: the integer layout of the value
+  };
+  const std::vector<Case> cases = {
+      {12.5, 9, 5},  {-0.000001, 9, 5}, {1e300, 9, 5}, {0.5, 6, 5},   {-0.5, 6, 5},
+      {3.0, 1, 1},   {3.0, 0, 1},       {3.0, -2, 1},  {1.0 / 3.0, 30, 20},
+      {-42, 3, 0},   {-42, 2, 0},       {42, 0, 0},    {1234567, 20, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " in " << c.width << "." << c.decimals);
+    std::string buffer(40, '#');
+    std::string expected;
+    if (c.decimals == 0) {
+      textio::WriteInteger(buffer.data() + 1, static_cast<std::int64_t>(c.value), c.width);
+      expected = textio::FormatInteger(static_cast<std::int64_t>(c.value), c.width);
+    } else {
+      textio::WriteFixed(buffer.data() + 1, c.value, c.width, c.decimals);
+      expected = textio::FormatFixed(c.value, c.width, c.decimals);
+    }
+    EXPECT_EQ(expected.size(), static_cast<std::size_t>(std::max(c.width, 0)));
+    EXPECT_EQ(buffer, "#" + expected + std::string(39 - expected.size(), '#'));
+  }
 }
 
 struct FreeCase {

@@ -29,6 +29,16 @@ TEST(Record, FieldsFromColumnOne) {
       {"single with seven digits", Record().Fixed(0.1f, 12, 10), " .1000000000"},
       {"blanks between fields", Record().Integer(1, 2).Blanks(2).Integer(2, 2), " 1   2"},
       {"empty record", Record().Blanks(4), ""},
+      {"an empty text ends the blank fields before it", Record().Blanks(2).Text("").Blanks(3), "  "},
+      {"so does a field of no columns", Record().Blanks(2).Integer(5, 0).Fixed(1.0, -1, 2), "  "},
+      {"left-justified text keeps its padding", Record().LeftJustifiedText("NA", 5), "NA   "},
+      {"left-justified text cut to its width", Record().LeftJustifiedText("ABCDEFG", 5).Text("|"),
+       "ABCDE|"},
+      {"a record longer than its first room",
+       Record().Blanks(130).Text("ABCDEFGHIJ").Integer(7, 100).Text("|"),
+       std::string(130, ' ') + "ABCDEFGHIJ" + std::string(99, ' ') + "7|"},
+      {"cleared, the record starts again at column 1",
+       Record().Text("OLD TEXT").Blanks(3).Clear().Integer(1, 2), " 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
