@@ -5,7 +5,10 @@
 
 namespace textio {
 
-void Record::Grow(std::size_t size) { buffer_.resize(std::max(size, 2 * buffer_.size()), ' '); }
+void Record::Grow(std::size_t size) {
+  if (heap_.empty()) heap_.assign(local_, size_);
+  heap_.resize(std::max(size, 2 * Room()), ' ');
+}
 
 Record& Record::LeftJustifiedText(std::string_view text, int width) {
   const std::size_t columns = Columns(width);

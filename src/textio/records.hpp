@@ -17,7 +17,7 @@ namespace textio {
 
 class Record {
  public:
-  Record() : buffer_(kInitialRoom, ' ') {}
+  Record() = default;
   // Empty again, keeping its room: a listing builds its rows in one record.
   Record& Clear() {
     size_ = 0;
@@ -56,27 +56,33 @@ class Record {
   void WriteTo(RecordSink& sink) const { sink.WriteRecord(Written()); }
 
  private:
-  // Room for a full listing line at once, so that building it does not
-  // reallocate field by field.
-  static constexpr std::size_t kInitialRoom = 136;
+  // Room for a full listing line in the record itself, so that building a
+  // record allocates nothing; a longer one moves to the heap.
+  static constexpr std::size_t kLocalRoom = 136;
 
   static std::size_t Columns(int width) { return static_cast<std::size_t>(std::max(width, 0)); }
-  std::string_view Written() const { return {buffer_.data(), size_}; }
+  std::string_view Written() const { return {Data(), size_}; }
+  const char* Data() const { return heap_.empty() ? local_ : heap_.data(); }
+  char* Data() { return heap_.empty() ? local_ : heap_.data(); }
+  std::size_t Room() const { return heap_.empty() ? kLocalRoom : heap_.size(); }
   // Writes the blank fields held back and takes the next `width` columns
   // for a field; returns its first column.
   char* StartField(std::size_t width) {
     const std::size_t start = size_ + pendingBlanks_;
-    if (start + width > buffer_.size()) Grow(start + width);
-    std::memset(buffer_.data() + size_, ' ', pendingBlanks_);
+    if (start + width > Room()) Grow(start + width);
+    char* const data = Data();
+    std::memset(data + size_, ' ', pendingBlanks_);
     pendingBlanks_ = 0;
     size_ = start + width;
-    return buffer_.data() + start;
+    return data + start;
   }
   // At least `size` characters of room.
   void Grow(std::size_t size);
 
-  // The record's text is the first size_ characters; the rest is room.
-  std::string buffer_;
+  // The record's text is the first size_ characters of local_ or, once it
+  // has outgrown that, of heap_; the rest is room.
+  char local_[kLocalRoom]{};
+  std::string heap_;
   std::size_t size_ = 0;
   std::size_t pendingBlanks_ = 0;
 };
