@@ -403,6 +403,16 @@ std::string FreeText(double value, const FreeLayout& layout) {
 }  // namespace
 
 void WriteInteger(char* field, std::int64_t value, int width) {
+  // The listings' counts and vertex numbers: 0 to 999 in three or more columns.
+  if (value >= 0 && value < 1000 && width >= 3) {
+    const auto small = static_cast<unsigned>(value);
+    char* const last3 = field + (width - 3);
+    FillBlanks(field, static_cast<std::size_t>(width - 3));
+    last3[0] = small >= 100 ? static_cast<char>('0' + small / 100) : ' ';
+    last3[1] = small >= 10 ? static_cast<char>('0' + small / 10 % 10) : ' ';
+    last3[2] = static_cast<char>('0' + small % 10);
+    return;
+  }
   const bool negative = value < 0;
   const std::uint64_t magnitude =
       negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
