@@ -1,6 +1,7 @@
 #include "textio/number_layout.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -114,6 +115,8 @@ RoundedDigits Zero() {
   zero.exponent = 0;
   return zero;
 }
+
+// The field of a number too wide for it, or of one with no digits.
 void FillAsterisks(char* field, int width) {
   std::memset(field, '*', static_cast<std::size_t>(std::max(width, 0)));
 }
@@ -170,26 +173,16 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-constexpr std::uint64_t kPowersOfTen[20] = {1,
-                                            10,
-                                            100,
-                                            1000,
-                                            10000,
-                                            100000,
-                                            1000000,
-                                            10000000,
-                                            100000000,
-                                            1000000000,
-                                            10000000000ull,
-                                            100000000000ull,
-                                            1000000000000ull,
-                                            10000000000000ull,
-                                            100000000000000ull,
-                                            1000000000000000ull,
-                                            10000000000000000ull,
-                                            100000000000000000ull,
-                                            1000000000000000000ull,
-                                            10000000000000000000ull};
+// 10^0 to 10^19, all that 64 bits hold.
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;  // wraps after the last, which is not kept
+  }
+  return powers;
+}();
 
 // Writes the decimal digits of `value` (none for 0) and then, when `minus`,
 // a minus sign leftwards from `end`, not before `first`; returns where they
