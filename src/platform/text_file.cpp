@@ -242,7 +242,9 @@ void TextFile::WriteRecord(std::string_view record) {
     written_ = true;
   }
   records_.push_back({text_.size(), record.size()});
-  text_.append(record).append("\r\n");
+  text_.append(record);
+  text_.push_back('\r');
+  text_.push_back('\n');
   readPos_ = records_.size();
   if (text_.size() - inFile_ >= kFlushSize) Flush();
 }

@@ -317,8 +317,9 @@ void WriteScaledInteger(char* field, std::uint64_t q, int decimals, bool minus, 
 // half away from zero to an integer q in 128-bit arithmetic, which is exact
 // for up to 9 decimals (m 10^9 < 2^83). The sign shows from one unit of the
 // decimal after the last on (|value| 10^decimals >= 1/10), as in WriteFixedText.
-// Returns false, leaving the value to WriteFixedText, where q has more digits
-// than the cap allows (so the cap could cut it) or the value is too large.
+// Returns false, leaving the value to WriteFixedField, where q has more digits
+// than the cap allows (so the cap could cut it) or the value is too large (an
+// infinity or NaN among them, whose exponent is the largest).
 bool WriteFixedFromBinary(char* field, double value, int width, int decimals, int digitCap) {
   constexpr int kMaxDecimals = 9;
   if (decimals < 1 || decimals > kMaxDecimals || digitCap < 1 || digitCap > kDoubleDigits) {
@@ -367,11 +368,11 @@ bool WriteFixedFromBinary(char* field, double value, int width, int decimals, in
 
 // Non-finite values have no digits to show; they are written as asterisks.
 void WriteFixedField(char* field, double value, int width, int decimals, int digitCap) {
+  if (WriteFixedFromBinary(field, value, width, decimals, digitCap)) return;
   if (!std::isfinite(value)) {
     FillAsterisks(field, width);
     return;
   }
-  if (WriteFixedFromBinary(field, value, width, decimals, digitCap)) return;
   WriteFixedText(field, Decompose(value), width, decimals, digitCap);
 }
 
