@@ -57,6 +57,7 @@ TEST(FixedLayout, DoubleValues) {
       {0.5, 6, 5, ".50000"},
       {-0.5, 6, 5, "******"},
       {inf, 5, 2, "*****"},
+      {-inf, 5, 2, "*****"},
       {std::nan(""), 5, 2, "*****"},
   };
   for (const FixedCase& c : cases) {
