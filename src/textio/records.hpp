@@ -66,7 +66,8 @@ class Record {
   char* Data() { return heap_.empty() ? local_ : heap_.data(); }
   std::size_t Room() const { return heap_.empty() ? kLocalRoom : heap_.size(); }
   // Writes the blank fields held back and takes the next `width` columns
-  // for a field; returns its first column.
+  // for a field; returns its first column. Blank fields wait for a field
+  // after them, so that blanks at the end of a record are never written.
   char* StartField(std::size_t width) {
     const std::size_t start = size_ + pendingBlanks_;
     if (start + width > Room()) Grow(start + width);
