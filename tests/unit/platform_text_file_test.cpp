@@ -157,6 +157,27 @@ TEST_P(TextFileTest, RecordsAreReadWithAnyLineEnd) {
   EXPECT_EQ(record, "crlf");
 }
 
+TEST_P(TextFileTest, RecordEndsFarApartAndSideBySide) {
+  struct Case {
+    std::string content;
+    std::vector<std::string> records;
+  };
+  const std::vector<Case> cases = {
+      {"a\rb\rc\nd\n\ne", {"a", "b", "c", "d", "", "e"}},
+      {"\n\nx\r\r", {"", "", "x", ""}},
+      {"\r\n\r\n", {"", ""}},
+      {"no end", {"no end"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.content));
+    Put("zetodata/ends", c.content);
+    platform::TextFile file;
+    file.Open(Files(), "zetodata\\", "ends");
+    EXPECT_EQ(ReadAll(file), c.records);
+  }
+}
+
 TEST_P(TextFileTest, AFileOnlyReadKeepsItsContent) {
   Put("zetodata/kept", "one\r\ntwo\n");
   {
