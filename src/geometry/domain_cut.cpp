@@ -50,11 +50,12 @@ void StoreVertex(DomainVertexTable<Real>& v, int at, const PlaneVertexResult<Rea
 
 // The planes that shape the polyhedron so far, in ascending plane number,
 // with their normals and their limits (plane distance + EPSP) side by side in
-// columns, so that the inside test runs over contiguous values.
+// columns, so that the inside test runs over contiguous values. Only the
+// first `count` entries are ever read, so the columns are left uninitialised.
 template <typename Real>
 struct UsedPlanes {
-  std::array<int, MAXNB> plane{};
-  std::array<Real, MAXNB> nx{}, ny{}, nz{}, limit{};
+  std::array<int, MAXNB> plane;
+  std::array<Real, MAXNB> nx, ny, nz, limit;
   int count = 0;
   void Add(const NeighbourList<Real>& list, int n, Real epsP) {
     int at = count;
