@@ -1,5 +1,6 @@
 #include "atoms/vertex_types.hpp"
 
+#include <array>
 #include <cmath>
 
 #include "atoms/vertex_type_index.hpp"
@@ -206,13 +207,27 @@ void CompleteVertexTypes(VertexTypeTable& types, const crystal::SymmetryBlock<do
                          double epsx) {
   std::array<Fractional<double>, crystal::MAXSYM * crystal::MAXCEN> images;
   for (int t = 0; t < types.ntype; ++t) {
-    Fractional<double> best = types.pos[t];
+    const Fractional<double> p = types.pos[t];
+    Fractional<double> best = p;
     int count = 0;
     for (int m = 0; m < group.nsym; ++m) {
+      // Rotated and translated once per operation, summed as ReducedImage
+      // sums them; each centring then adds its vector.
+      Fractional<double> translated;
+      for (int i = 0; i < 3; ++i) {
+        const auto& row = group.rot[m][i];
+        const double v = row[0] * p.x + row[1] * p.y + row[2] * p.z;
+        translated[i] = v + group.tra[m][i];
+      }
       for (int c = 0; c < group.ncen; ++c) {
-        const Fractional<double> q = ReducedImage(group, m, c, types.pos[t], epsx);
+        const Fractional<double> q{crystal::Reduce(translated.x + group.cen[c].x, epsx),
+                                   crystal::Reduce(translated.y + group.cen[c].y, epsx),
+                                   crystal::Reduce(translated.z + group.cen[c].z, epsx)};
         bool known = false;
-        for (int k = 0; k < count && !known; ++k) known = WithinEachComponent(q, images[k], epsx);
+        for (int k = 0; k < count && !known; ++k) {
+          known = std::fabs(q.x - images[k].x) < epsx && std::fabs(q.y - images[k].y) < epsx &&
+                  std::fabs(q.z - images[k].z) < epsx;
+        }
         if (known) continue;
         images[count++] = q;
         if (q.x + q.y + q.z < best.x + best.y + best.z) best = q;

@@ -50,11 +50,12 @@ void StoreVertex(DomainVertexTable<Real>& v, int at, const PlaneVertexResult<Rea
 
 // The planes that shape the polyhedron so far, in ascending plane number,
 // with their normals and their limits (plane distance + EPSP) side by side in
-// columns, so that the inside test runs over contiguous values.
+// columns, so that the inside test runs over contiguous values. Only the
+// first `count` entries are ever read, so the columns are left uninitialised.
 template <typename Real>
 struct UsedPlanes {
-  std::array<int, MAXNB> plane{};
-  std::array<Real, MAXNB> nx{}, ny{}, nz{}, limit{};
+  std::array<int, MAXNB> plane;
+  std::array<Real, MAXNB> nx, ny, nz, limit;
   int count = 0;
   void Add(const NeighbourList<Real>& list, int n, Real epsP) {
     int at = count;
@@ -131,6 +132,35 @@ bool CoincidesWithVertex(const DomainVertexTable<Real>& v, Real x, Real y, Real 
   return false;
 }
 
+// The common points of planes i, a and every used plane b after a up to
+// plane m, in that order: computed first for all b in one loop without
+// branches (so that the divisions of successive points overlap), then tested.
+template <typename Real>
+struct PointsWithPair {
+  std::array<Real, MAXNB> x, y, z;
+  std::array<bool, MAXNB> determined;  // |det| > EPSP
+  int count = 0;
+};
+
+template <typename Real>
+void ComputePointsWithPair(const NeighbourList<Real>& list, const UsedPlanes<Real>& used, int i,
+                           int a, int m, Real epsP, PointsWithPair<Real>& points) {
+  const PlanePairMinors<Real> minors = PairMinors(list, i, used.plane[a]);
+  int n = 0;
+  for (int b = a + 1; b < used.count && used.plane[b] <= m; ++b, ++n) {
+    const PlaneVertexResult<Real> p = VertexWithThird(list, minors, used.plane[b]);
+    const bool determined = !(std::abs(p.det) <= epsP);
+    // An undetermined point is never used; its divisor is replaced so that
+    // nothing is divided by zero.
+    const Real det = determined ? p.det : Real(1);
+    points.x[n] = p.xn / det;
+    points.y[n] = p.yn / det;
+    points.z[n] = p.zn / det;
+    points.determined[n] = determined;
+  }
+  points.count = n;
+}
+
 // The new vertices of cutting plane i: its common points with every pair of
 // used planes up to plane m that lie inside all used planes and are new.
 // False at the 101st vertex.
@@ -139,14 +169,14 @@ bool AddNewVertices(const NeighbourList<Real>& list, const UsedPlanes<Real>& use
                     const Settings<Real>& settings, DomainVertexTable<Real>& v) {
   const Real epsP = settings.epsP;
   int rejecting = 0;
+  PointsWithPair<Real> points;
   for (int a = 0; a < used.count && used.plane[a] < m; ++a) {
-    const PlanePairMinors<Real> minors = PairMinors(list, i, used.plane[a]);
-    for (int b = a + 1; b < used.count && used.plane[b] <= m; ++b) {
-      const PlaneVertexResult<Real> p = VertexWithThird(list, minors, used.plane[b]);
-      if (std::abs(p.det) <= epsP) continue;
-      const Real x = p.xn / p.det;
-      const Real y = p.yn / p.det;
-      const Real z = p.zn / p.det;
+    ComputePointsWithPair(list, used, i, a, m, epsP, points);
+    for (int k = 0; k < points.count; ++k) {
+      if (!points.determined[k]) continue;
+      const Real x = points.x[k];
+      const Real y = points.y[k];
+      const Real z = points.z[k];
       if (!InsideUsedPlanes(used, x, y, z, rejecting)) continue;
       if (CoincidesWithVertex(v, x, y, z, epsP)) continue;
       v.vx[v.nv] = x;

@@ -18,17 +18,27 @@ struct ExpansionOutcome {
   int images = 0;                  // distinct images appended (NIMG)
 };
 
-// Image of `x` under operation m with centring vector c, component by
-// component: the three rotation products summed in order, then translation
-// and centring vector in the order the settings name; then reduced.
+// The three rotation products of operation m applied to `x`, summed in order.
 template <typename Real>
-Fractional<Real> ImageOf(const Fractional<Real>& x, const SymmetryBlock<Real>& group, int m, int c,
-                         const Settings<Real>& settings) {
+Fractional<Real> RotatedBy(const Fractional<Real>& x, const SymmetryBlock<Real>& group, int m) {
+  Fractional<Real> r;
+  for (int i = 0; i < 3; ++i) {
+    r[i] = static_cast<Real>(group.rot[m][i][0]) * x[0] +
+           static_cast<Real>(group.rot[m][i][1]) * x[1] +
+           static_cast<Real>(group.rot[m][i][2]) * x[2];
+  }
+  return r;
+}
+
+// The image of a rotated position under operation m with centring vector c:
+// translation and centring vector added in the order the settings name, then
+// reduced.
+template <typename Real>
+Fractional<Real> ImageOfRotated(const Fractional<Real>& rotated, const SymmetryBlock<Real>& group,
+                                int m, int c, const Settings<Real>& settings) {
   Fractional<Real> p;
   for (int i = 0; i < 3; ++i) {
-    Real sum = static_cast<Real>(group.rot[m][i][0]) * x[0] +
-               static_cast<Real>(group.rot[m][i][1]) * x[1] +
-               static_cast<Real>(group.rot[m][i][2]) * x[2];
+    Real sum = rotated[i];
     if (settings.centringBeforeTranslation) {
       sum = sum + group.cen[c][i];
       sum = sum + group.tra[m][i];
@@ -39,6 +49,15 @@ Fractional<Real> ImageOf(const Fractional<Real>& x, const SymmetryBlock<Real>& g
     p[i] = Reduce(sum, settings.epsX);
   }
   return p;
+}
+
+// Image of `x` under operation m with centring vector c, component by
+// component: the three rotation products summed in order, then translation
+// and centring vector in the order the settings name; then reduced.
+template <typename Real>
+Fractional<Real> ImageOf(const Fractional<Real>& x, const SymmetryBlock<Real>& group, int m, int c,
+                         const Settings<Real>& settings) {
+  return ImageOfRotated(RotatedBy(x, group, m), group, m, c, settings);
 }
 
 // True when `p` differs from one of the entries first..end-1 by less than
@@ -67,8 +86,9 @@ ExpansionOutcome ExpandIntoCell(int slot, const Fractional<Real>& x, int mult,
   ExpansionOutcome outcome;
   const int first = cell.ncell;
   for (int m = 0; m < group.nsym; ++m) {
+    const Fractional<Real> rotated = RotatedBy(x, group, m);
     for (int c = 0; c < group.ncen; ++c) {
-      const Fractional<Real> p = ImageOf(x, group, m, c, settings);
+      const Fractional<Real> p = ImageOfRotated(rotated, group, m, c, settings);
       if (IsDuplicateImage(cell, first, p, settings.epsX)) continue;
       if (cell.ncell >= Capacity) {
         outcome.stop = StopKind::CellAtomsFull;

@@ -99,12 +99,14 @@ StopKind FindContacts(NeighbourList<Real>& list, DomainVertexTable<Real>& vertic
       for (int j = i; j < list.nnb; ++j) list.nvp[j] = 0;
       break;
     }
+    // The vertices on plane i, gathered without a branch per vertex.
     int n = 0;
     for (int k = 0; k < v.nv; ++k) {
-      if (std::abs(AlongNormal(list, i, v.vx[k], v.vy[k], v.vz[k]) - list.hnb[i]) < settings.epsP) {
-        v.icut[n++] = k;
-        ++v.npv[k];
-      }
+      const bool on =
+          std::abs(AlongNormal(list, i, v.vx[k], v.vy[k], v.vz[k]) - list.hnb[i]) < settings.epsP;
+      v.icut[n] = k;
+      n += on ? 1 : 0;
+      v.npv[k] += on ? 1 : 0;
     }
     if (n > MAXFV) return StopKind::FaceVerticesFull;
     list.nvp[i] = n;
