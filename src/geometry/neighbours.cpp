@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -224,12 +225,14 @@ class CandidateBuffer {
     bound_ = bound;
     strict_ = false;
     keepTies_ = keepTies;
+    sorted_ = false;
   }
   int Count() const { return count_; }
-  // The MAXNB-th smallest plane distance held (at least MAXNB held).
+  // The MAXNB-th smallest plane distance held (at least MAXNB held). Leaves
+  // the candidates held and sorted, for Deliver.
   Real BoundOfBest() {
-    CutBack();
-    return bound_;
+    Sort();
+    return order_[MAXNB - 1].planeDistance;
   }
   Real Bound() const { return bound_; }
   bool Admits(Real h) const { return strict_ ? h < bound_ : h <= bound_; }
@@ -237,14 +240,14 @@ class CandidateBuffer {
     if (count_ == kSize) CutBack();
     keys_[count_] = {c.planeDistance, c.order, std::uint32_t(count_)};
     items_[count_++] = c;
+    sorted_ = false;
   }
   // The MAXNB best in their order, into the list.
   void Deliver(NeighbourList<Real>& list) {
+    if (!sorted_) Sort();
     const int n = std::min(count_, MAXNB);
-    if (n < count_) std::nth_element(keys_.begin(), keys_.begin() + n, keys_.begin() + count_, ByKey{});
-    std::sort(keys_.begin(), keys_.begin() + n, ByKey{});
     for (int j = 0; j < n; ++j) {
-      const Candidate<Real>& c = items_[keys_[j].index];
+      const Candidate<Real>& c = items_[order_[j].index];
       list.nbat[j] = c.slot;
       list.pos[j] = c.position;
       list.dnb[j] = c.distance;
@@ -267,6 +270,58 @@ class CandidateBuffer {
              (a.planeDistance == b.planeDistance && a.order < b.order);
     }
   };
+  static constexpr int kMaxBuckets = 2048;   // at least twice kSize
+  static constexpr int kLargestBucket = 64;  // beyond it, a comparison sort
+
+  // All keys held into order_, ascending. The plane distances are spread
+  // over buckets by a function that never decreases with the plane distance
+  // (a subtraction, a product and a truncation, each monotone in floating
+  // point), so the buckets come in key order and equal plane distances
+  // share a bucket; an insertion sort then orders each bucket. A spread
+  // that fills one bucket too much is sorted by comparison instead.
+  void Sort() {
+    const int n = count_;
+    sorted_ = true;
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (int i = 0; i < n; ++i) {
+      lo = std::min(lo, double(keys_[i].planeDistance));
+      hi = std::max(hi, double(keys_[i].planeDistance));
+    }
+    const int buckets = std::clamp(int(std::bit_ceil(unsigned(2 * n))), 16, kMaxBuckets);
+    const double scale = buckets / (hi - lo);
+    if (n < 2 || !(hi > lo) || !(scale > 0) || !(scale < std::numeric_limits<double>::infinity())) {
+      SortByComparison();
+      return;
+    }
+    std::fill(first_.begin(), first_.begin() + buckets + 1, 0);
+    for (int i = 0; i < n; ++i) {
+      const double x = (double(keys_[i].planeDistance) - lo) * scale;
+      const int b = x < buckets ? int(x) : buckets - 1;
+      bucket_[i] = std::uint16_t(b);
+      ++first_[b + 1];
+    }
+    int largest = 0;
+    for (int b = 0; b < buckets; ++b) {
+      largest = std::max(largest, first_[b + 1]);
+      first_[b + 1] += first_[b];
+    }
+    if (largest > kLargestBucket) {
+      SortByComparison();
+      return;
+    }
+    for (int i = 0; i < n; ++i) order_[first_[bucket_[i]]++] = keys_[i];
+    for (int i = 1; i < n; ++i) {
+      const Key key = order_[i];
+      int j = i;
+      for (; j > 0 && ByKey{}(key, order_[j - 1]); --j) order_[j] = order_[j - 1];
+      order_[j] = key;
+    }
+  }
+  void SortByComparison() {
+    std::copy(keys_.begin(), keys_.begin() + count_, order_.begin());
+    std::sort(order_.begin(), order_.begin() + count_, ByKey{});
+  }
   // Keeps the MAXNB best, moved to the front.
   void CutBack() {
     std::nth_element(keys_.begin(), keys_.begin() + (MAXNB - 1), keys_.begin() + count_, ByKey{});
@@ -281,11 +336,15 @@ class CandidateBuffer {
   }
   std::array<Candidate<Real>, kSize> items_{};
   std::array<Key, kSize> keys_{};
+  std::array<Key, kSize> order_{};  // the keys sorted, when sorted_
+  std::array<std::uint16_t, kSize> bucket_{};
+  std::array<int, kMaxBuckets + 1> first_{};
   std::array<Candidate<Real>, MAXNB> kept_{};
   int count_ = 0;
   Real bound_{};
   bool strict_ = false;
   bool keepTies_ = false;
+  bool sorted_ = false;
 };
 
 // One lattice translation of one slab along an axis.
