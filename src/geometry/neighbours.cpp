@@ -553,12 +553,7 @@ class BinnedSearch {
     const double farther2 = radius * radius * (1 + skip_.relative) + skip_.squaredError;
     bool whole = true;
     for (int i = 0; i < 3; ++i) whole = PairsOf(i, radius, pairs_[std::size_t(i)], counts_[std::size_t(i)]) && whole;
-    const Fractional<Real>& c = input_.centre;
     const MetricBlock<Real>& g = input_.metric;
-    const std::array<int, 3>& ranges = input_.searchRanges;
-    const bool keepsSlots = !input_.cellSlots.empty();
-    const bool needsRadii = PlaneTypeRow(input_.planeType).needsRadii;
-    const Real r1 = input_.centreRadius;
     const int slabsB = bins_.slabs[1], slabsC = bins_.slabs[2];
     // The squared length of every atom of a bin, as the differences along
     // the axes lie between the pairs' nearest and farthest distances (which
@@ -571,17 +566,6 @@ class BinnedSearch {
     const double beyondReach2 = positiveDiagonal ? (farther2 + 2 * skip_.squaredError) / (1 - 1e-5)
                                                  : std::numeric_limits<double>::infinity();
     const double g12 = std::abs(double(g.g12)), g13 = std::abs(double(g.g13)), g23 = std::abs(double(g.g23));
-    // The translation of the window that reaches image translation t of an
-    // atom at difference d (in Real, as the window computes it); false when
-    // the window holds none.
-    const auto windowed = [epsX = epsX_](Real& d, int range, int t, int& tw) {
-      if (d < -epsX) {
-        d = d + Real(1);
-        --t;
-      }
-      tw = t;
-      return t >= -range && t <= (d > epsX ? range - 1 : range);
-    };
     for (int ia = 0; ia < counts_[0]; ++ia) {
       const Pair pa = pairs_[0][std::size_t(ia)];
       for (int ib = 0; ib < counts_[1]; ++ib) {
@@ -589,45 +573,97 @@ class BinnedSearch {
         const int row = (pa.slab * slabsB + pb.slab) * slabsC;
         const double reachAB = pa.reach2 + pb.reach2 - 2 * g12 * pa.far * pb.far;
         const double crossC = 2 * (g13 * pa.far + g23 * pb.far);
+        // Bins of consecutive slabs under one translation along c hold
+        // consecutive atoms: they are collected as one run.
+        int runBegin = 0, runEnd = 0, runTranslation = 0;
         for (int ic = 0; ic < counts_[2]; ++ic) {
           const Pair pc = pairs_[2][std::size_t(ic)];
           const int bin = row + pc.slab;
-          const int end = bins_.start[std::size_t(bin) + 1];
+          const int begin = bins_.start[std::size_t(bin)], end = bins_.start[std::size_t(bin) + 1];
+          if (begin == end) continue;
           if (reachAB + pc.reach2 - crossC * pc.far > beyondReach2) {
-            if (bins_.start[std::size_t(bin)] < end) whole = false;
+            whole = false;
             continue;
           }
-          for (int at = bins_.start[std::size_t(bin)]; at < end; ++at) {
-            const Fractional<Real>& atom = bins_.pos[std::size_t(at)];
-            Real dx0 = atom.x - c.x, dy0 = atom.y - c.y, dz0 = atom.z - c.z;
-            int tx, ty, tz;
-            if (!windowed(dx0, ranges[0], pa.translation, tx) ||
-                !windowed(dy0, ranges[1], pb.translation, ty) ||
-                !windowed(dz0, ranges[2], pc.translation, tz)) {
-              continue;
-            }
-            const Real dx = Real(tx) + dx0, dy = Real(ty) + dy0, dz = Real(tz) + dz0;
-            const Real d2 = SquaredLength(g, dx, dy, dz);
-            if (d2 < epsX_) continue;  // the centre itself, or an atom on it
-            if (double(d2) > farther2) {
-              whole = false;
-              continue;
-            }
-            const std::size_t k = std::size_t(bins_.atom[std::size_t(at)]);
-            const int slot = keepsSlots ? input_.cellSlots[k] : -1;
-            const Real r2 = needsRadii ? input_.radii[std::size_t(slot)] : Real(0);
-            const Real d = std::sqrt(d2);
-            const Real h = PlaneDistance(input_.planeType, d, r1, r2);
-            if (!buffer_.Admits(h)) continue;
-            const std::uint32_t order =
-                std::uint32_t(k) * perAtom_ +
-                std::uint32_t(((tx + ranges[0]) * width_ + (ty + ranges[1])) * width_ + (tz + ranges[2]));
-            buffer_.Add({h, order, d, slot, Fractional<Real>{c.x + dx, c.y + dy, c.z + dz}});
+          if (begin == runEnd && pc.translation == runTranslation) {
+            runEnd = end;
+            continue;
           }
+          whole = CollectRun(runBegin, runEnd, {pa.translation, pb.translation, runTranslation}, farther2) && whole;
+          runBegin = begin;
+          runEnd = end;
+          runTranslation = pc.translation;
         }
+        whole = CollectRun(runBegin, runEnd, {pa.translation, pb.translation, runTranslation}, farther2) && whole;
       }
     }
     return whole;
+  }
+
+  // The atoms bins_.pos[begin..end) under the image translations
+  // `translation`, into the buffer as Collect takes them; whether none was
+  // left out for lying beyond farther2. The window and length tests of a
+  // block of atoms run first without branches, then the atoms that pass
+  // them become candidates.
+  bool CollectRun(int begin, int end, const std::array<int, 3>& translation, double farther2) {
+    const Fractional<Real>& c = input_.centre;
+    const MetricBlock<Real>& g = input_.metric;
+    const std::array<int, 3>& ranges = input_.searchRanges;
+    const Real epsX = epsX_;
+    bool whole = true;
+    for (int block = begin; block < end; block += kBlock) {
+      const int blockEnd = std::min(end, block + kBlock);
+      int staged = 0;
+      for (int at = block; at < blockEnd; ++at) {
+        const Fractional<Real>& atom = bins_.pos[std::size_t(at)];
+        // The translation of the window that reaches the image translation
+        // of the atom: one less where the window adds one to the difference.
+        const auto windowed = [epsX](Real d, int range, int t, Real& dw, int& tw) {
+          const bool below = d < -epsX;
+          dw = below ? d + Real(1) : d;
+          tw = t - int(below);
+          return (tw >= -range) & (tw <= range - int(dw > epsX));
+        };
+        Real dx0, dy0, dz0;
+        int tx, ty, tz;
+        const bool inWindow = windowed(atom.x - c.x, ranges[0], translation[0], dx0, tx) &
+                              windowed(atom.y - c.y, ranges[1], translation[1], dy0, ty) &
+                              windowed(atom.z - c.z, ranges[2], translation[2], dz0, tz);
+        const Real dx = Real(tx) + dx0, dy = Real(ty) + dy0, dz = Real(tz) + dz0;
+        const Real d2 = SquaredLength(g, dx, dy, dz);
+        // Not the centre itself nor an atom on it.
+        const bool apart = inWindow & !(d2 < epsX);
+        const bool near = !(double(d2) > farther2);
+        whole = whole & !(apart & !near);
+        stage_[std::size_t(staged)] = {dx, dy, dz, d2, at, tx, ty, tz};
+        staged += int(apart & near);
+      }
+      for (int j = 0; j < staged; ++j) Take(stage_[std::size_t(j)]);
+    }
+    return whole;
+  }
+
+  // One atom image that passed the window and length tests.
+  struct Staged {
+    Real dx, dy, dz, d2;
+    int at;  // into bins_.pos
+    int tx, ty, tz;
+  };
+  static constexpr int kBlock = 64;
+
+  void Take(const Staged& s) {
+    const std::array<int, 3>& ranges = input_.searchRanges;
+    const Fractional<Real>& c = input_.centre;
+    const std::size_t k = std::size_t(bins_.atom[std::size_t(s.at)]);
+    const int slot = input_.cellSlots.empty() ? -1 : input_.cellSlots[k];
+    const Real r2 = PlaneTypeRow(input_.planeType).needsRadii ? input_.radii[std::size_t(slot)] : Real(0);
+    const Real d = std::sqrt(s.d2);
+    const Real h = PlaneDistance(input_.planeType, d, input_.centreRadius, r2);
+    if (!buffer_.Admits(h)) return;
+    const std::uint32_t order =
+        std::uint32_t(k) * perAtom_ +
+        std::uint32_t(((s.tx + ranges[0]) * width_ + (s.ty + ranges[1])) * width_ + (s.tz + ranges[2]));
+    buffer_.Add({h, order, d, slot, Fractional<Real>{c.x + s.dx, c.y + s.dy, c.z + s.dz}});
   }
 
   const ConstructionInput<Real>& input_;
@@ -640,6 +676,7 @@ class BinnedSearch {
   BeyondBound<Real> beyond_;
   std::array<std::array<Pair, kMaxPairs>, 3>& pairs_;
   std::array<int, 3> counts_{};
+  std::array<Staged, kBlock> stage_{};
 };
 
 // Whether the binned search applies: a cell of at most MAXCELL atoms whose
