@@ -356,10 +356,23 @@ struct Pair {
 constexpr int kMaxPairs = 2048;  // (translation, slab) pairs per axis
 using AxisPairs = std::array<std::array<Pair, kMaxPairs>, 3>;
 
+// One atom image of the binned search that passed its window and length
+// tests, waiting to become a candidate.
+template <typename Real>
+struct StagedImage {
+  Real dx, dy, dz, d2;  // the difference from the centre and its squared length
+  int at;               // into the binning's atoms
+  int tx, ty, tz;       // the window's translations
+};
+constexpr int kStage = 512;
+template <typename Real>
+using StagedImages = std::array<StagedImage<Real>, kStage>;
+
 // The working storage of the search, one per thread; fixed in size.
 template <typename Real>
 struct SearchScratch {
   AxisPairs pairs{};
+  StagedImages<Real> stage{};
   CandidateBuffer<Real> buffer;
   std::array<Real, MAXCELL> firstSweep{};
   CellBinning<Real> binning;  // of the last structure searched
@@ -414,7 +427,7 @@ class BinnedSearch {
  public:
   BinnedSearch(const ConstructionInput<Real>& input, Real epsX, const SkipBound<Real>& skip,
                const CellBinning<Real>& bins, int width, CandidateBuffer<Real>& buffer,
-               AxisPairs& pairs)
+               AxisPairs& pairs, StagedImages<Real>& stage)
       : input_(input),
         epsX_(epsX),
         skip_(skip),
@@ -423,7 +436,8 @@ class BinnedSearch {
         perAtom_(std::uint32_t(width) * std::uint32_t(width) * std::uint32_t(width)),
         buffer_(buffer),
         beyond_(input.planeType, double(input.centreRadius), skip),
-        pairs_(pairs) {}
+        pairs_(pairs),
+        stage_(stage) {}
 
   // Whether the pairs fit the fixed tables (otherwise the caller searches the
   // whole window).
@@ -440,7 +454,7 @@ class BinnedSearch {
   void Run() {
     // A sphere holding somewhat more than MAXNB atoms at the cell's density.
     const double atoms = double(bins_.count);
-    double radius = std::cbrt(3 * skip_.volume * (1.3 * MAXNB) / (4 * std::acos(-1.0) * atoms));
+    double radius = std::cbrt(3 * skip_.volume * (1.2 * MAXNB) / (4 * std::acos(-1.0) * atoms));
     if (!(radius > 0)) radius = std::numeric_limits<double>::infinity();
     for (int attempt = 0;; ++attempt) {
       if (attempt >= 64) radius = std::numeric_limits<double>::infinity();
@@ -597,14 +611,14 @@ class BinnedSearch {
         whole = CollectRun(runBegin, runEnd, {pa.translation, pb.translation, runTranslation}, farther2) && whole;
       }
     }
+    Flush();
     return whole;
   }
 
   // The atoms bins_.pos[begin..end) under the image translations
-  // `translation`, into the buffer as Collect takes them; whether none was
-  // left out for lying beyond farther2. The window and length tests of a
-  // block of atoms run first without branches, then the atoms that pass
-  // them become candidates.
+  // `translation`: those that pass the window and length tests of Collect
+  // are staged, to become candidates in Flush; whether none was left out for
+  // lying beyond farther2. The tests run without branches.
   bool CollectRun(int begin, int end, const std::array<int, 3>& translation, double farther2) {
     const Fractional<Real>& c = input_.centre;
     const MetricBlock<Real>& g = input_.metric;
@@ -613,7 +627,8 @@ class BinnedSearch {
     bool whole = true;
     for (int block = begin; block < end; block += kBlock) {
       const int blockEnd = std::min(end, block + kBlock);
-      int staged = 0;
+      if (staged_ > kStage - kBlock) Flush();
+      int staged = staged_;
       for (int at = block; at < blockEnd; ++at) {
         const Fractional<Real>& atom = bins_.pos[std::size_t(at)];
         // The translation of the window that reaches the image translation
@@ -638,20 +653,21 @@ class BinnedSearch {
         stage_[std::size_t(staged)] = {dx, dy, dz, d2, at, tx, ty, tz};
         staged += int(apart & near);
       }
-      for (int j = 0; j < staged; ++j) Take(stage_[std::size_t(j)]);
+      staged_ = staged;
     }
     return whole;
   }
 
-  // One atom image that passed the window and length tests.
-  struct Staged {
-    Real dx, dy, dz, d2;
-    int at;  // into bins_.pos
-    int tx, ty, tz;
-  };
-  static constexpr int kBlock = 64;
+  // The staged atom images become candidates.
+  void Flush() {
+    for (int j = 0; j < staged_; ++j) Take(stage_[std::size_t(j)]);
+    staged_ = 0;
+  }
 
-  void Take(const Staged& s) {
+  static constexpr int kBlock = 64;
+  static_assert(kBlock <= kStage);
+
+  void Take(const StagedImage<Real>& s) {
     const std::array<int, 3>& ranges = input_.searchRanges;
     const Fractional<Real>& c = input_.centre;
     const std::size_t k = std::size_t(bins_.atom[std::size_t(s.at)]);
@@ -676,7 +692,8 @@ class BinnedSearch {
   BeyondBound<Real> beyond_;
   std::array<std::array<Pair, kMaxPairs>, 3>& pairs_;
   std::array<int, 3> counts_{};
-  std::array<Staged, kBlock> stage_{};
+  StagedImages<Real>& stage_;
+  int staged_ = 0;
 };
 
 // Whether the binned search applies: a cell of at most MAXCELL atoms whose
@@ -735,7 +752,7 @@ void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>
     CellBinning<Real>& bins = scratch.binning;
     if (bound.active) {
       if (!BinningMatches(bins, input.cellPositions, g)) FillBinning(input.cellPositions, g, bound.spacing, bins);
-      BinnedSearch<Real> binned(input, epsX, bound, bins, width, buffer, scratch.pairs);
+      BinnedSearch<Real> binned(input, epsX, bound, bins, width, buffer, scratch.pairs, scratch.stage);
       // The rounding allowances hold for coordinates up to 1 in size.
       const bool reduced = bins.largest <= 1 && std::abs(double(c.x)) <= 1 &&
                            std::abs(double(c.y)) <= 1 && std::abs(double(c.z)) <= 1;
