@@ -275,18 +275,18 @@ class CandidateBuffer {
 
   // All keys held into order_, ascending. The plane distances are spread
   // over buckets by a function that never decreases with the plane distance
-  // (a subtraction, a product and a truncation, each monotone in floating
-  // point), so the buckets come in key order and equal plane distances
-  // share a bucket; an insertion sort then orders each bucket. A spread
-  // that fills one bucket too much is sorted by comparison instead.
+  // (the cube, a subtraction, a product and a truncation, each monotone in
+  // floating point), so the buckets come in key order and equal plane
+  // distances share a bucket; an insertion sort then orders each bucket. A
+  // spread that fills one bucket too much is sorted by comparison instead.
   void Sort() {
     const int n = count_;
     sorted_ = true;
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     for (int i = 0; i < n; ++i) {
-      lo = std::min(lo, double(keys_[i].planeDistance));
-      hi = std::max(hi, double(keys_[i].planeDistance));
+      lo = std::min(lo, Spread(keys_[i].planeDistance));
+      hi = std::max(hi, Spread(keys_[i].planeDistance));
     }
     const int buckets = std::clamp(int(std::bit_ceil(unsigned(2 * n))), 16, kMaxBuckets);
     const double scale = buckets / (hi - lo);
@@ -296,7 +296,7 @@ class CandidateBuffer {
     }
     std::fill(first_.begin(), first_.begin() + buckets + 1, 0);
     for (int i = 0; i < n; ++i) {
-      const double x = (double(keys_[i].planeDistance) - lo) * scale;
+      const double x = (Spread(keys_[i].planeDistance) - lo) * scale;
       const int b = x < buckets ? int(x) : buckets - 1;
       bucket_[i] = std::uint16_t(b);
       ++first_[b + 1];
@@ -317,6 +317,14 @@ class CandidateBuffer {
       for (; j > 0 && ByKey{}(key, order_[j - 1]); --j) order_[j] = order_[j - 1];
       order_[j] = key;
     }
+  }
+  // The cube of the plane distance: the candidates within a plane distance
+  // grow about as its cube, so equal steps of the cube hold about equal
+  // numbers of them. Monotone: the product of two roundings each monotone
+  // in the size of the factors, with the sign of h.
+  static double Spread(Real h) {
+    const double x = double(h);
+    return x * x * x;
   }
   void SortByComparison() {
     std::copy(keys_.begin(), keys_.begin() + count_, order_.begin());
