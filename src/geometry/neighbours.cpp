@@ -464,18 +464,21 @@ class BinnedSearch {
     const double atoms = double(bins_.count);
     double radius = std::cbrt(3 * skip_.volume * (1.2 * MAXNB) / (4 * std::acos(-1.0) * atoms));
     if (!(radius > 0)) radius = std::numeric_limits<double>::infinity();
+    // A wider collection adds only what the narrower ones left out: the
+    // candidates whose squared length exceeds the last limit.
+    double collected2 = -std::numeric_limits<double>::infinity();
+    buffer_.Reset(std::numeric_limits<Real>::infinity(), true);
     for (int attempt = 0;; ++attempt) {
       if (attempt >= 64) radius = std::numeric_limits<double>::infinity();
-      buffer_.Reset(std::numeric_limits<Real>::infinity(), true);
-      if (Collect(radius)) return;  // the whole window
+      if (Collect(radius, collected2)) return;  // the whole window
+      collected2 = Farther2(radius);
       if (buffer_.Count() < MAXNB) {
         radius *= 2;
         continue;
       }
       const double cutoff = Cutoff(double(buffer_.BoundOfBest()));
       if (cutoff <= radius) return;
-      buffer_.Reset(std::numeric_limits<Real>::infinity(), true);
-      Collect(cutoff);
+      Collect(cutoff, collected2);
       return;
     }
   }
@@ -566,13 +569,19 @@ class BinnedSearch {
     return all;
   }
 
+  // The squared length beyond which a candidate lies surely beyond `radius`.
+  double Farther2(double radius) const {
+    return radius * radius * (1 + skip_.relative) + skip_.squaredError;
+  }
+
   // Every candidate of the bins within `radius` along all three axes whose
-  // length may be within `radius`, into the buffer; whether that was the
-  // whole window (nothing left out). A candidate is left out only when its computed squared
-  // length exceeds the square of the radius by more than the rounding allows:
-  // it then lies surely beyond the radius.
-  bool Collect(double radius) {
-    const double farther2 = radius * radius * (1 + skip_.relative) + skip_.squaredError;
+  // length may be within `radius` and whose squared length exceeds
+  // `collected2` (what an earlier collection took), into the buffer; whether
+  // that was the whole window (nothing left out). A candidate is left out
+  // only when its computed squared length exceeds Farther2(radius): it then
+  // lies surely beyond the radius.
+  bool Collect(double radius, double collected2) {
+    const double farther2 = Farther2(radius);
     bool whole = true;
     for (int i = 0; i < 3; ++i) whole = PairsOf(i, radius, pairs_[std::size_t(i)], counts_[std::size_t(i)]) && whole;
     const MetricBlock<Real>& g = input_.metric;
@@ -598,6 +607,11 @@ class BinnedSearch {
         // Bins of consecutive slabs under one translation along c hold
         // consecutive atoms: they are collected as one run.
         int runBegin = 0, runEnd = 0, runTranslation = 0;
+        const auto collectRun = [&]() {
+          if (runBegin == runEnd) return;
+          const std::array<int, 3> translation{pa.translation, pb.translation, runTranslation};
+          whole = CollectRun(runBegin, runEnd, translation, collected2, farther2) && whole;
+        };
         for (int ic = 0; ic < counts_[2]; ++ic) {
           const Pair pc = pairs_[2][std::size_t(ic)];
           const int bin = row + pc.slab;
@@ -611,12 +625,12 @@ class BinnedSearch {
             runEnd = end;
             continue;
           }
-          whole = CollectRun(runBegin, runEnd, {pa.translation, pb.translation, runTranslation}, farther2) && whole;
+          collectRun();
           runBegin = begin;
           runEnd = end;
           runTranslation = pc.translation;
         }
-        whole = CollectRun(runBegin, runEnd, {pa.translation, pb.translation, runTranslation}, farther2) && whole;
+        collectRun();
       }
     }
     Flush();
@@ -627,7 +641,8 @@ class BinnedSearch {
   // `translation`: those that pass the window and length tests of Collect
   // are staged, to become candidates in Flush; whether none was left out for
   // lying beyond farther2. The tests run without branches.
-  bool CollectRun(int begin, int end, const std::array<int, 3>& translation, double farther2) {
+  bool CollectRun(int begin, int end, const std::array<int, 3>& translation, double collected2,
+                  double farther2) {
     const Fractional<Real>& c = input_.centre;
     const MetricBlock<Real>& g = input_.metric;
     const std::array<int, 3>& ranges = input_.searchRanges;
@@ -659,7 +674,7 @@ class BinnedSearch {
         const bool near = !(double(d2) > farther2);
         whole = whole & !(apart & !near);
         stage_[std::size_t(staged)] = {dx, dy, dz, d2, at, tx, ty, tz};
-        staged += int(apart & near);
+        staged += int(apart & near & (double(d2) > collected2));
       }
       staged_ = staged;
     }
@@ -680,7 +695,7 @@ class BinnedSearch {
     const Fractional<Real>& c = input_.centre;
     const std::size_t k = std::size_t(bins_.atom[std::size_t(s.at)]);
     const int slot = input_.cellSlots.empty() ? -1 : input_.cellSlots[k];
-    const Real r2 = PlaneTypeRow(input_.planeType).needsRadii ? input_.radii[std::size_t(slot)] : Real(0);
+    const Real r2 = needsRadii_ ? input_.radii[std::size_t(slot)] : Real(0);
     const Real d = std::sqrt(s.d2);
     const Real h = PlaneDistance(input_.planeType, d, input_.centreRadius, r2);
     if (!buffer_.Admits(h)) return;
@@ -702,6 +717,7 @@ class BinnedSearch {
   std::array<int, 3> counts_{};
   StagedImages<Real>& stage_;
   int staged_ = 0;
+  bool needsRadii_ = PlaneTypeRow(input_.planeType).needsRadii;
 };
 
 // Whether the binned search applies: a cell of at most MAXCELL atoms whose
