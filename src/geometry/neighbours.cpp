@@ -656,9 +656,12 @@ class BinnedSearch {
         const Fractional<Real>& atom = bins_.pos[std::size_t(at)];
         // The translation of the window that reaches the image translation
         // of the atom: one less where the window adds one to the difference.
+        // Adding zero elsewhere keeps the difference, but for -0 turned +0;
+        // it only enters through Real(t) + dw, where Real(t) is never -0, so
+        // the sum is the same, and no branch depends on the side.
         const auto windowed = [epsX](Real d, int range, int t, Real& dw, int& tw) {
           const bool below = d < -epsX;
-          dw = below ? d + Real(1) : d;
+          dw = d + Real(below);
           tw = t - int(below);
           return (tw >= -range) & (tw <= range - int(dw > epsX));
         };
