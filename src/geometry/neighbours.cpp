@@ -285,8 +285,9 @@ class CandidateBuffer {
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     for (int i = 0; i < n; ++i) {
-      lo = std::min(lo, Spread(keys_[i].planeDistance));
-      hi = std::max(hi, Spread(keys_[i].planeDistance));
+      spread_[i] = Spread(keys_[i].planeDistance);
+      lo = std::min(lo, spread_[i]);
+      hi = std::max(hi, spread_[i]);
     }
     const int buckets = std::clamp(int(std::bit_ceil(unsigned(2 * n))), 16, kMaxBuckets);
     const double scale = buckets / (hi - lo);
@@ -296,7 +297,7 @@ class CandidateBuffer {
     }
     std::fill(first_.begin(), first_.begin() + buckets + 1, 0);
     for (int i = 0; i < n; ++i) {
-      const double x = (Spread(keys_[i].planeDistance) - lo) * scale;
+      const double x = (spread_[i] - lo) * scale;
       const int b = x < buckets ? int(x) : buckets - 1;
       bucket_[i] = std::uint16_t(b);
       ++first_[b + 1];
@@ -345,6 +346,7 @@ class CandidateBuffer {
   std::array<Candidate<Real>, kSize> items_{};
   std::array<Key, kSize> keys_{};
   std::array<Key, kSize> order_{};  // the keys sorted, when sorted_
+  std::array<double, kSize> spread_{};
   std::array<std::uint16_t, kSize> bucket_{};
   std::array<int, kMaxBuckets + 1> first_{};
   std::array<Candidate<Real>, MAXNB> kept_{};
