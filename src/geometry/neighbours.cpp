@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -224,12 +225,14 @@ class CandidateBuffer {
     bound_ = bound;
     strict_ = false;
     keepTies_ = keepTies;
+    sorted_ = false;
   }
   int Count() const { return count_; }
-  // The MAXNB-th smallest plane distance held (at least MAXNB held).
+  // The MAXNB-th smallest plane distance held (at least MAXNB held). Leaves
+  // the candidates held and sorted, for Deliver.
   Real BoundOfBest() {
-    CutBack();
-    return bound_;
+    Sort();
+    return order_[MAXNB - 1].planeDistance;
   }
   Real Bound() const { return bound_; }
   bool Admits(Real h) const { return strict_ ? h < bound_ : h <= bound_; }
@@ -237,14 +240,14 @@ class CandidateBuffer {
     if (count_ == kSize) CutBack();
     keys_[count_] = {c.planeDistance, c.order, std::uint32_t(count_)};
     items_[count_++] = c;
+    sorted_ = false;
   }
   // The MAXNB best in their order, into the list.
   void Deliver(NeighbourList<Real>& list) {
+    if (!sorted_) Sort();
     const int n = std::min(count_, MAXNB);
-    if (n < count_) std::nth_element(keys_.begin(), keys_.begin() + n, keys_.begin() + count_, ByKey{});
-    std::sort(keys_.begin(), keys_.begin() + n, ByKey{});
     for (int j = 0; j < n; ++j) {
-      const Candidate<Real>& c = items_[keys_[j].index];
+      const Candidate<Real>& c = items_[order_[j].index];
       list.nbat[j] = c.slot;
       list.pos[j] = c.position;
       list.dnb[j] = c.distance;
@@ -267,6 +270,67 @@ class CandidateBuffer {
              (a.planeDistance == b.planeDistance && a.order < b.order);
     }
   };
+  static constexpr int kMaxBuckets = 2048;   // at least twice kSize
+  static constexpr int kLargestBucket = 64;  // beyond it, a comparison sort
+
+  // All keys held into order_, ascending. The plane distances are spread
+  // over buckets by a function that never decreases with the plane distance
+  // (the cube, a subtraction, a product and a truncation, each monotone in
+  // floating point), so the buckets come in key order and equal plane
+  // distances share a bucket; an insertion sort then orders each bucket. A
+  // spread that fills one bucket too much is sorted by comparison instead.
+  void Sort() {
+    const int n = count_;
+    sorted_ = true;
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (int i = 0; i < n; ++i) {
+      spread_[i] = Spread(keys_[i].planeDistance);
+      lo = std::min(lo, spread_[i]);
+      hi = std::max(hi, spread_[i]);
+    }
+    const int buckets = std::clamp(int(std::bit_ceil(unsigned(2 * n))), 16, kMaxBuckets);
+    const double scale = buckets / (hi - lo);
+    if (n < 2 || !(hi > lo) || !(scale > 0) || !(scale < std::numeric_limits<double>::infinity())) {
+      SortByComparison();
+      return;
+    }
+    std::fill(first_.begin(), first_.begin() + buckets + 1, 0);
+    for (int i = 0; i < n; ++i) {
+      const double x = (spread_[i] - lo) * scale;
+      const int b = x < buckets ? int(x) : buckets - 1;
+      bucket_[i] = std::uint16_t(b);
+      ++first_[b + 1];
+    }
+    int largest = 0;
+    for (int b = 0; b < buckets; ++b) {
+      largest = std::max(largest, first_[b + 1]);
+      first_[b + 1] += first_[b];
+    }
+    if (largest > kLargestBucket) {
+      SortByComparison();
+      return;
+    }
+    for (int i = 0; i < n; ++i) order_[first_[bucket_[i]]++] = keys_[i];
+    for (int i = 1; i < n; ++i) {
+      const Key key = order_[i];
+      int j = i;
+      for (; j > 0 && ByKey{}(key, order_[j - 1]); --j) order_[j] = order_[j - 1];
+      order_[j] = key;
+    }
+  }
+  // The cube of the plane distance: the candidates within a plane distance
+  // grow about as its cube, so equal steps of the cube hold about equal
+  // numbers of them. Monotone: the product of two roundings each monotone
+  // in the size of the factors, with the sign of h.
+  static double Spread(Real h) {
+    const double x = double(h);
+    return x * x * x;
+  }
+  void SortByComparison() {
+    std::copy(keys_.begin(), keys_.begin() + count_, order_.begin());
+    std::sort(order_.begin(), order_.begin() + count_, ByKey{});
+  }
   // Keeps the MAXNB best, moved to the front.
   void CutBack() {
     std::nth_element(keys_.begin(), keys_.begin() + (MAXNB - 1), keys_.begin() + count_, ByKey{});
@@ -281,11 +345,16 @@ class CandidateBuffer {
   }
   std::array<Candidate<Real>, kSize> items_{};
   std::array<Key, kSize> keys_{};
+  std::array<Key, kSize> order_{};  // the keys sorted, when sorted_
+  std::array<double, kSize> spread_{};
+  std::array<std::uint16_t, kSize> bucket_{};
+  std::array<int, kMaxBuckets + 1> first_{};
   std::array<Candidate<Real>, MAXNB> kept_{};
   int count_ = 0;
   Real bound_{};
   bool strict_ = false;
   bool keepTies_ = false;
+  bool sorted_ = false;
 };
 
 // One lattice translation of one slab along an axis.
@@ -297,10 +366,23 @@ struct Pair {
 constexpr int kMaxPairs = 2048;  // (translation, slab) pairs per axis
 using AxisPairs = std::array<std::array<Pair, kMaxPairs>, 3>;
 
+// One atom image of the binned search that passed its window and length
+// tests, waiting to become a candidate.
+template <typename Real>
+struct StagedImage {
+  Real dx, dy, dz, d2;  // the difference from the centre and its squared length
+  int at;               // into the binning's atoms
+  int tx, ty, tz;       // the window's translations
+};
+constexpr int kStage = 512;
+template <typename Real>
+using StagedImages = std::array<StagedImage<Real>, kStage>;
+
 // The working storage of the search, one per thread; fixed in size.
 template <typename Real>
 struct SearchScratch {
   AxisPairs pairs{};
+  StagedImages<Real> stage{};
   CandidateBuffer<Real> buffer;
   std::array<Real, MAXCELL> firstSweep{};
   CellBinning<Real> binning;  // of the last structure searched
@@ -355,7 +437,7 @@ class BinnedSearch {
  public:
   BinnedSearch(const ConstructionInput<Real>& input, Real epsX, const SkipBound<Real>& skip,
                const CellBinning<Real>& bins, int width, CandidateBuffer<Real>& buffer,
-               AxisPairs& pairs)
+               AxisPairs& pairs, StagedImages<Real>& stage)
       : input_(input),
         epsX_(epsX),
         skip_(skip),
@@ -364,7 +446,8 @@ class BinnedSearch {
         perAtom_(std::uint32_t(width) * std::uint32_t(width) * std::uint32_t(width)),
         buffer_(buffer),
         beyond_(input.planeType, double(input.centreRadius), skip),
-        pairs_(pairs) {}
+        pairs_(pairs),
+        stage_(stage) {}
 
   // Whether the pairs fit the fixed tables (otherwise the caller searches the
   // whole window).
@@ -381,20 +464,23 @@ class BinnedSearch {
   void Run() {
     // A sphere holding somewhat more than MAXNB atoms at the cell's density.
     const double atoms = double(bins_.count);
-    double radius = std::cbrt(3 * skip_.volume * (1.3 * MAXNB) / (4 * std::acos(-1.0) * atoms));
+    double radius = std::cbrt(3 * skip_.volume * (1.2 * MAXNB) / (4 * std::acos(-1.0) * atoms));
     if (!(radius > 0)) radius = std::numeric_limits<double>::infinity();
+    // A wider collection adds only what the narrower ones left out: the
+    // candidates whose squared length exceeds the last limit.
+    double collected2 = -std::numeric_limits<double>::infinity();
+    buffer_.Reset(std::numeric_limits<Real>::infinity(), true);
     for (int attempt = 0;; ++attempt) {
       if (attempt >= 64) radius = std::numeric_limits<double>::infinity();
-      buffer_.Reset(std::numeric_limits<Real>::infinity(), true);
-      if (Collect(radius)) return;  // the whole window
+      if (Collect(radius, collected2)) return;  // the whole window
+      collected2 = Farther2(radius);
       if (buffer_.Count() < MAXNB) {
         radius *= 2;
         continue;
       }
       const double cutoff = Cutoff(double(buffer_.BoundOfBest()));
       if (cutoff <= radius) return;
-      buffer_.Reset(std::numeric_limits<Real>::infinity(), true);
-      Collect(cutoff);
+      Collect(cutoff, collected2);
       return;
     }
   }
@@ -485,21 +571,22 @@ class BinnedSearch {
     return all;
   }
 
+  // The squared length beyond which a candidate lies surely beyond `radius`.
+  double Farther2(double radius) const {
+    return radius * radius * (1 + skip_.relative) + skip_.squaredError;
+  }
+
   // Every candidate of the bins within `radius` along all three axes whose
-  // length may be within `radius`, into the buffer; whether that was the
-  // whole window (nothing left out). A candidate is left out only when its computed squared
-  // length exceeds the square of the radius by more than the rounding allows:
-  // it then lies surely beyond the radius.
-  bool Collect(double radius) {
-    const double farther2 = radius * radius * (1 + skip_.relative) + skip_.squaredError;
+  // length may be within `radius` and whose squared length exceeds
+  // `collected2` (what an earlier collection took), into the buffer; whether
+  // that was the whole window (nothing left out). A candidate is left out
+  // only when its computed squared length exceeds Farther2(radius): it then
+  // lies surely beyond the radius.
+  bool Collect(double radius, double collected2) {
+    const double farther2 = Farther2(radius);
     bool whole = true;
     for (int i = 0; i < 3; ++i) whole = PairsOf(i, radius, pairs_[std::size_t(i)], counts_[std::size_t(i)]) && whole;
-    const Fractional<Real>& c = input_.centre;
     const MetricBlock<Real>& g = input_.metric;
-    const std::array<int, 3>& ranges = input_.searchRanges;
-    const bool keepsSlots = !input_.cellSlots.empty();
-    const bool needsRadii = PlaneTypeRow(input_.planeType).needsRadii;
-    const Real r1 = input_.centreRadius;
     const int slabsB = bins_.slabs[1], slabsC = bins_.slabs[2];
     // The squared length of every atom of a bin, as the differences along
     // the axes lie between the pairs' nearest and farthest distances (which
@@ -512,17 +599,6 @@ class BinnedSearch {
     const double beyondReach2 = positiveDiagonal ? (farther2 + 2 * skip_.squaredError) / (1 - 1e-5)
                                                  : std::numeric_limits<double>::infinity();
     const double g12 = std::abs(double(g.g12)), g13 = std::abs(double(g.g13)), g23 = std::abs(double(g.g23));
-    // The translation of the window that reaches image translation t of an
-    // atom at difference d (in Real, as the window computes it); false when
-    // the window holds none.
-    const auto windowed = [epsX = epsX_](Real& d, int range, int t, int& tw) {
-      if (d < -epsX) {
-        d = d + Real(1);
-        --t;
-      }
-      tw = t;
-      return t >= -range && t <= (d > epsX ? range - 1 : range);
-    };
     for (int ia = 0; ia < counts_[0]; ++ia) {
       const Pair pa = pairs_[0][std::size_t(ia)];
       for (int ib = 0; ib < counts_[1]; ++ib) {
@@ -530,45 +606,108 @@ class BinnedSearch {
         const int row = (pa.slab * slabsB + pb.slab) * slabsC;
         const double reachAB = pa.reach2 + pb.reach2 - 2 * g12 * pa.far * pb.far;
         const double crossC = 2 * (g13 * pa.far + g23 * pb.far);
+        // Bins of consecutive slabs under one translation along c hold
+        // consecutive atoms: they are collected as one run.
+        int runBegin = 0, runEnd = 0, runTranslation = 0;
+        const auto collectRun = [&]() {
+          if (runBegin == runEnd) return;
+          const std::array<int, 3> translation{pa.translation, pb.translation, runTranslation};
+          whole = CollectRun(runBegin, runEnd, translation, collected2, farther2) && whole;
+        };
         for (int ic = 0; ic < counts_[2]; ++ic) {
           const Pair pc = pairs_[2][std::size_t(ic)];
           const int bin = row + pc.slab;
-          const int end = bins_.start[std::size_t(bin) + 1];
+          const int begin = bins_.start[std::size_t(bin)], end = bins_.start[std::size_t(bin) + 1];
+          if (begin == end) continue;
           if (reachAB + pc.reach2 - crossC * pc.far > beyondReach2) {
-            if (bins_.start[std::size_t(bin)] < end) whole = false;
+            whole = false;
             continue;
           }
-          for (int at = bins_.start[std::size_t(bin)]; at < end; ++at) {
-            const Fractional<Real>& atom = bins_.pos[std::size_t(at)];
-            Real dx0 = atom.x - c.x, dy0 = atom.y - c.y, dz0 = atom.z - c.z;
-            int tx, ty, tz;
-            if (!windowed(dx0, ranges[0], pa.translation, tx) ||
-                !windowed(dy0, ranges[1], pb.translation, ty) ||
-                !windowed(dz0, ranges[2], pc.translation, tz)) {
-              continue;
-            }
-            const Real dx = Real(tx) + dx0, dy = Real(ty) + dy0, dz = Real(tz) + dz0;
-            const Real d2 = SquaredLength(g, dx, dy, dz);
-            if (d2 < epsX_) continue;  // the centre itself, or an atom on it
-            if (double(d2) > farther2) {
-              whole = false;
-              continue;
-            }
-            const std::size_t k = std::size_t(bins_.atom[std::size_t(at)]);
-            const int slot = keepsSlots ? input_.cellSlots[k] : -1;
-            const Real r2 = needsRadii ? input_.radii[std::size_t(slot)] : Real(0);
-            const Real d = std::sqrt(d2);
-            const Real h = PlaneDistance(input_.planeType, d, r1, r2);
-            if (!buffer_.Admits(h)) continue;
-            const std::uint32_t order =
-                std::uint32_t(k) * perAtom_ +
-                std::uint32_t(((tx + ranges[0]) * width_ + (ty + ranges[1])) * width_ + (tz + ranges[2]));
-            buffer_.Add({h, order, d, slot, Fractional<Real>{c.x + dx, c.y + dy, c.z + dz}});
+          if (begin == runEnd && pc.translation == runTranslation) {
+            runEnd = end;
+            continue;
           }
+          collectRun();
+          runBegin = begin;
+          runEnd = end;
+          runTranslation = pc.translation;
         }
+        collectRun();
       }
     }
+    Flush();
     return whole;
+  }
+
+  // The atoms bins_.pos[begin..end) under the image translations
+  // `translation`: those that pass the window and length tests of Collect
+  // are staged, to become candidates in Flush; whether none was left out for
+  // lying beyond farther2. The tests run without branches.
+  bool CollectRun(int begin, int end, const std::array<int, 3>& translation, double collected2,
+                  double farther2) {
+    const Fractional<Real>& c = input_.centre;
+    const MetricBlock<Real>& g = input_.metric;
+    const std::array<int, 3>& ranges = input_.searchRanges;
+    const Real epsX = epsX_;
+    bool whole = true;
+    for (int block = begin; block < end; block += kBlock) {
+      const int blockEnd = std::min(end, block + kBlock);
+      if (staged_ > kStage - kBlock) Flush();
+      int staged = staged_;
+      for (int at = block; at < blockEnd; ++at) {
+        const Fractional<Real>& atom = bins_.pos[std::size_t(at)];
+        // The translation of the window that reaches the image translation
+        // of the atom: one less where the window adds one to the difference.
+        // Adding zero elsewhere keeps the difference, but for -0 turned +0;
+        // it only enters through Real(t) + dw, where Real(t) is never -0, so
+        // the sum is the same, and no branch depends on the side.
+        const auto windowed = [epsX](Real d, int range, int t, Real& dw, int& tw) {
+          const bool below = d < -epsX;
+          dw = d + Real(below);
+          tw = t - int(below);
+          return (tw >= -range) & (tw <= range - int(dw > epsX));
+        };
+        Real dx0, dy0, dz0;
+        int tx, ty, tz;
+        const bool inWindow = windowed(atom.x - c.x, ranges[0], translation[0], dx0, tx) &
+                              windowed(atom.y - c.y, ranges[1], translation[1], dy0, ty) &
+                              windowed(atom.z - c.z, ranges[2], translation[2], dz0, tz);
+        const Real dx = Real(tx) + dx0, dy = Real(ty) + dy0, dz = Real(tz) + dz0;
+        const Real d2 = SquaredLength(g, dx, dy, dz);
+        // Not the centre itself nor an atom on it.
+        const bool apart = inWindow & !(d2 < epsX);
+        const bool near = !(double(d2) > farther2);
+        whole = whole & !(apart & !near);
+        stage_[std::size_t(staged)] = {dx, dy, dz, d2, at, tx, ty, tz};
+        staged += int(apart & near & (double(d2) > collected2));
+      }
+      staged_ = staged;
+    }
+    return whole;
+  }
+
+  // The staged atom images become candidates.
+  void Flush() {
+    for (int j = 0; j < staged_; ++j) Take(stage_[std::size_t(j)]);
+    staged_ = 0;
+  }
+
+  static constexpr int kBlock = 64;
+  static_assert(kBlock <= kStage);
+
+  void Take(const StagedImage<Real>& s) {
+    const std::array<int, 3>& ranges = input_.searchRanges;
+    const Fractional<Real>& c = input_.centre;
+    const std::size_t k = std::size_t(bins_.atom[std::size_t(s.at)]);
+    const int slot = input_.cellSlots.empty() ? -1 : input_.cellSlots[k];
+    const Real r2 = needsRadii_ ? input_.radii[std::size_t(slot)] : Real(0);
+    const Real d = std::sqrt(s.d2);
+    const Real h = PlaneDistance(input_.planeType, d, input_.centreRadius, r2);
+    if (!buffer_.Admits(h)) return;
+    const std::uint32_t order =
+        std::uint32_t(k) * perAtom_ +
+        std::uint32_t(((s.tx + ranges[0]) * width_ + (s.ty + ranges[1])) * width_ + (s.tz + ranges[2]));
+    buffer_.Add({h, order, d, slot, Fractional<Real>{c.x + s.dx, c.y + s.dy, c.z + s.dz}});
   }
 
   const ConstructionInput<Real>& input_;
@@ -581,6 +720,9 @@ class BinnedSearch {
   BeyondBound<Real> beyond_;
   std::array<std::array<Pair, kMaxPairs>, 3>& pairs_;
   std::array<int, 3> counts_{};
+  StagedImages<Real>& stage_;
+  int staged_ = 0;
+  bool needsRadii_ = PlaneTypeRow(input_.planeType).needsRadii;
 };
 
 // Whether the binned search applies: a cell of at most MAXCELL atoms whose
@@ -639,7 +781,7 @@ void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>
     CellBinning<Real>& bins = scratch.binning;
     if (bound.active) {
       if (!BinningMatches(bins, input.cellPositions, g)) FillBinning(input.cellPositions, g, bound.spacing, bins);
-      BinnedSearch<Real> binned(input, epsX, bound, bins, width, buffer, scratch.pairs);
+      BinnedSearch<Real> binned(input, epsX, bound, bins, width, buffer, scratch.pairs, scratch.stage);
       // The rounding allowances hold for coordinates up to 1 in size.
       const bool reduced = bins.largest <= 1 && std::abs(double(c.x)) <= 1 &&
                            std::abs(double(c.y)) <= 1 && std::abs(double(c.z)) <= 1;

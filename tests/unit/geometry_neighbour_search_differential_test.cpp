@@ -244,6 +244,19 @@ std::vector<BinningCase> BinningCases() {
     }
     cases.push_back(c);
   }
+  {
+    // Zeros of both signs among the coordinates, the first atom (a centre)
+    // at -0 on every axis: differences from the centre of -0 and +0.
+    BinningCase c{"signed zeros", {9, 10, 11}, {}};
+    for (int k = 0; k < 400; ++k) {
+      const auto u = [&r, k]() {
+        const int pick = k == 0 ? 0 : r.Below(4);
+        return pick == 0 ? -0.0 : pick == 1 ? 0.0 : r.Next();
+      };
+      c.atoms.push_back({"X" + std::to_string(k + 1), u(), u(), u(), mixed(k)});
+    }
+    cases.push_back(c);
+  }
   cases.push_back(random({"long a", {60, 3, 3.5}, {}}, 300, mixed));
   cases.push_back(random({"long b, oblique", {2.5, 40, 2.5, 80, 100, 95}, {}}, 250, mixed));
   cases.push_back(random({"long c, many atoms", {9, 8, 120}, {}}, 1800, mixed));
