@@ -26,11 +26,6 @@ Fractional<double> ReducedImage(const crystal::SymmetryBlock<double>& group, int
   return q;
 }
 
-bool WithinEachComponent(const Fractional<double>& a, const Fractional<double>& b, double epsx) {
-  return std::fabs(a.x - b.x) < epsx && std::fabs(a.y - b.y) < epsx &&
-         std::fabs(a.z - b.z) < epsx;
-}
-
 VertexTypeIndex::VertexTypeIndex(const TypePositions& positions, int ntype, double epsx)
     : positions_(positions), epsx_(epsx) {
   const double width = 4 * epsx;

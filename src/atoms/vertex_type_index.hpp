@@ -31,8 +31,11 @@ crystal::Fractional<double> ReducedImage(const crystal::SymmetryBlock<double>& g
                                          double epsx);
 
 // |a - b| < eps in each coordinate (no wrap-around across the cell boundary).
-bool WithinEachComponent(const crystal::Fractional<double>& a,
-                         const crystal::Fractional<double>& b, double epsx);
+inline bool WithinEachComponent(const crystal::Fractional<double>& a,
+                                const crystal::Fractional<double>& b, double epsx) {
+  return std::fabs(a.x - b.x) < epsx && std::fabs(a.y - b.y) < epsx &&
+         std::fabs(a.z - b.z) < epsx;
+}
 
 class VertexTypeIndex {
  public:

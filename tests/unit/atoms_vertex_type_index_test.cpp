@@ -59,6 +59,39 @@ std::vector<int> ReferenceClassify(const crystal::DomainVertexTable<double>& ver
   return result;
 }
 
+// The multiplicities and representatives after the last atom: every image
+// in the rule's order, a new one when no earlier distinct image lies within
+// eps, the smallest coordinate sum first.
+void ReferenceComplete(atoms::VertexTypeTable& types, const Group& group, double epsx) {
+  for (int t = 0; t < types.ntype; ++t) {
+    std::vector<Fractional<double>> images;
+    Fractional<double> best = types.pos[t];
+    for (int m = 0; m < group.nsym; ++m) {
+      for (int c = 0; c < group.ncen; ++c) {
+        const Fractional<double> q = atoms::ReducedImage(group, m, c, types.pos[t], epsx);
+        bool known = false;
+        for (const auto& earlier : images) known = known || atoms::WithinEachComponent(q, earlier, epsx);
+        if (known) continue;
+        images.push_back(q);
+        if (q.x + q.y + q.z < best.x + best.y + best.z) best = q;
+      }
+    }
+    types.tmult[t] = static_cast<int>(images.size());
+    types.pos[t] = best;
+  }
+}
+
+void ExpectSameCompletion(atoms::VertexTypeTable& types, atoms::VertexTypeTable& reference,
+                          const Group& group, double eps) {
+  atoms::CompleteVertexTypes(types, group, eps);
+  ReferenceComplete(reference, group, eps);
+  ASSERT_EQ(types.ntype, reference.ntype);
+  for (int t = 0; t < types.ntype; ++t) EXPECT_EQ(types.tmult[t], reference.tmult[t]) << t;
+  EXPECT_EQ(std::memcmp(types.pos.data(), reference.pos.data(),
+                        sizeof(types.pos[0]) * static_cast<size_t>(reference.ntype)),
+            0);
+}
+
 Group WithOperations(std::vector<crystal::Mat3i> rotations,
                      std::vector<Fractional<double>> translations,
                      std::vector<Fractional<double>> centrings) {
@@ -222,17 +255,15 @@ TEST(VertexTypeIndex, MatchesLikeEveryImageAgainstEveryType) {
       if (HasFailure()) return;
       // Changes of the table between two domains: representatives written
       // over the stored positions, and a copy of the table going on.
-      if (d == 1 && round % 3 == 0) {
-        atoms::CompleteVertexTypes(types, group, eps);
-        atoms::CompleteVertexTypes(reference, group, eps);
-      }
+      if (d == 1 && round % 3 == 0) ExpectSameCompletion(types, reference, group, eps);
       if (d == 2 && round % 3 == 1) {
         const atoms::VertexTypeTable copy = types;
         types = copy;
       }
     }
     // The end of the pass, which leaves other positions in the table.
-    atoms::CompleteVertexTypes(types, group, eps);
+    ExpectSameCompletion(types, reference, group, eps);
+    if (HasFailure()) return;
   }
   EXPECT_GT(matched, 10000) << matched;
 }
