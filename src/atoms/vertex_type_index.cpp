@@ -261,12 +261,10 @@ void VertexTypeMatcher::TakeSetting(const crystal::SymmetryBlock<double>& group,
   if (heads_.empty()) heads_.assign(kGrid * kGrid * kGrid, -1);
   const auto entries = static_cast<std::size_t>(nimage_ * crystal::MAXTYPE);
   entries_.reserve(entries * 2);
-  touchedCells_.reserve(entries * 2);
 }
 
 void VertexTypeMatcher::ClearGrid() {
-  for (const std::int32_t cell : touchedCells_) heads_[static_cast<std::size_t>(cell)] = -1;
-  touchedCells_.clear();
+  if (!entries_.empty()) std::fill(heads_.begin(), heads_.end(), -1);
   entries_.clear();
   ntype_ = 0;
 }
@@ -339,6 +337,7 @@ void VertexTypeMatcher::Insert(const Entry& entry, double margin) {
   const double reach = margin * kGrid;
   std::array<std::int32_t, 3> low;
   std::array<std::int32_t, 3> high;
+  bool oneCell = true;
   for (int i = 0; i < 3; ++i) {
     const double s = entry.inverse[i] * kGrid;
     const double cell = FloorOfSmall(s);
@@ -348,20 +347,23 @@ void VertexTypeMatcher::Insert(const Entry& entry, double margin) {
     } else {
       low[i] = static_cast<std::int32_t>(FloorOfSmall((entry.inverse[i] - margin) * kGrid));
       high[i] = static_cast<std::int32_t>(FloorOfSmall((entry.inverse[i] + margin) * kGrid));
+      oneCell = false;
     }
   }
   constexpr std::int32_t kMask = kGrid - 1;
+  auto push = [this, &entry](std::int32_t a, std::int32_t b, std::int32_t c) {
+    const std::int32_t cell = ((a & kMask) * kGrid + (b & kMask)) * kGrid + (c & kMask);
+    std::int32_t& head = heads_[static_cast<std::size_t>(cell)];
+    entries_.push_back({entry.inverse, entry.code, head});
+    head = static_cast<std::int32_t>(entries_.size() - 1);
+  };
+  if (oneCell) {
+    push(low[0], low[1], low[2]);
+    return;
+  }
   for (std::int32_t a = low[0]; a <= high[0]; ++a) {
     for (std::int32_t b = low[1]; b <= high[1]; ++b) {
-      for (std::int32_t c = low[2]; c <= high[2]; ++c) {
-        const std::int32_t cell = ((a & kMask) * kGrid + (b & kMask)) * kGrid + (c & kMask);
-        std::int32_t& head = heads_[static_cast<std::size_t>(cell)];
-        if (head < 0) touchedCells_.push_back(cell);
-        Entry e = entry;
-        e.next = head;
-        head = static_cast<std::int32_t>(entries_.size());
-        entries_.push_back(e);
-      }
+      for (std::int32_t c = low[2]; c <= high[2]; ++c) push(a, b, c);
     }
   }
 }

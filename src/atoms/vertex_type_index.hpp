@@ -192,7 +192,6 @@ class VertexTypeMatcher {
   const crystal::SymmetryBlock<double>* currentGroup_ = nullptr;
   const TypePositions* currentPositions_ = nullptr;
   std::vector<std::int32_t> heads_;         // kGrid^3 cells: first entry or -1
-  std::vector<std::int32_t> touchedCells_;  // cells whose head is set
   std::vector<Entry> entries_;
   std::optional<VertexTypeIndex> index_;
 };
