@@ -149,6 +149,13 @@ namespace {
 // The rounding of one image, of its comparison and of the inverse image,
 // all bounded well above their few ulps (about 90 of them per unit here).
 constexpr double kRoundingPerUnit = 1e-14;
+// An interval lies inside one grid cell when it keeps this much (in cell
+// widths) more than its margin from the cell's faces, beyond the rounding of
+// the test.
+constexpr double kCellSlack = 1e-9;
+// The grid is shifted by half a cell, so that the special coordinates 0, 1/2,
+// 1/4, ... lie inside cells instead of on their faces.
+constexpr double kGridOffset = 1.0 / 32;
 
 bool SameBits(const Fractional<double>& a, const Fractional<double>& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
@@ -254,6 +261,7 @@ void VertexTypeMatcher::TakeSetting(const crystal::SymmetryBlock<double>& group,
       const double margin = inverseNorm * imageError +
                             kRoundingPerUnit * (inverseNorm * (kPositionBound + shiftSize) + 2);
       image.margin = margin * 1.001 + 1e-13;
+      image.reach = image.margin * kGrid + kCellSlack;
       filtered_ = image.margin <= 0.5 / kGrid;
     }
   }
@@ -320,50 +328,48 @@ void VertexTypeMatcher::AddToGrid(int t) {
     const crystal::Mat3<double>& inverse = inverses_[image.operation];
     const Fractional<double> d{p.x - image.shift.x, p.y - image.shift.y, p.z - image.shift.z};
     Entry e;
+    e.code = k * 128 + t;
+    std::array<std::int32_t, 3> cell;
+    bool oneCell = true;
     for (int i = 0; i < 3; ++i) {
       const double w = inverse[i][0] * d.x + inverse[i][1] * d.y + inverse[i][2] * d.z;
       e.inverse[i] = w - FloorOfSmall(w);
+      // The scaled coordinate is not negative: its truncation is its floor.
+      const double s = (e.inverse[i] + kGridOffset) * kGrid;
+      cell[i] = static_cast<std::int32_t>(s);
+      const double inside = s - cell[i];
+      oneCell = oneCell && inside > image.reach && inside + image.reach < 1;
     }
-    e.code = k * 128 + t;
-    Insert(e, image.margin);
+    if (oneCell) {
+      Push(cell[0], cell[1], cell[2], e);
+    } else {
+      Insert(e, image.margin);
+    }
   }
 }
 
+void VertexTypeMatcher::Push(std::int32_t a, std::int32_t b, std::int32_t c, const Entry& entry) {
+  constexpr std::int32_t kMask = kGrid - 1;
+  const std::int32_t cell = ((a & kMask) * kGrid + (b & kMask)) * kGrid + (c & kMask);
+  std::int32_t& head = heads_[static_cast<std::size_t>(cell)];
+  entries_.push_back({entry.inverse, entry.code, head});
+  head = static_cast<std::int32_t>(entries_.size() - 1);
+}
+
 void VertexTypeMatcher::Insert(const Entry& entry, double margin) {
-  // The cells, per axis, of the interval inverse +- margin: one when it lies
-  // inside a cell (by a slack beyond the rounding of the test), else the
-  // cells of its two ends.
-  constexpr double kSlack = 1e-9;
-  const double reach = margin * kGrid;
+  // Every cell the interval inverse +- margin meets, per axis from the cell
+  // of its lower end to that of its upper end.
   std::array<std::int32_t, 3> low;
   std::array<std::int32_t, 3> high;
-  bool oneCell = true;
   for (int i = 0; i < 3; ++i) {
-    const double s = entry.inverse[i] * kGrid;
-    const double cell = FloorOfSmall(s);
-    const double inside = s - cell;
-    if (inside > reach + kSlack && inside + reach + kSlack < 1) {
-      low[i] = high[i] = static_cast<std::int32_t>(cell);
-    } else {
-      low[i] = static_cast<std::int32_t>(FloorOfSmall((entry.inverse[i] - margin) * kGrid));
-      high[i] = static_cast<std::int32_t>(FloorOfSmall((entry.inverse[i] + margin) * kGrid));
-      oneCell = false;
-    }
-  }
-  constexpr std::int32_t kMask = kGrid - 1;
-  auto push = [this, &entry](std::int32_t a, std::int32_t b, std::int32_t c) {
-    const std::int32_t cell = ((a & kMask) * kGrid + (b & kMask)) * kGrid + (c & kMask);
-    std::int32_t& head = heads_[static_cast<std::size_t>(cell)];
-    entries_.push_back({entry.inverse, entry.code, head});
-    head = static_cast<std::int32_t>(entries_.size() - 1);
-  };
-  if (oneCell) {
-    push(low[0], low[1], low[2]);
-    return;
+    low[i] = static_cast<std::int32_t>(
+        FloorOfSmall((entry.inverse[i] - margin + kGridOffset) * kGrid));
+    high[i] = static_cast<std::int32_t>(
+        FloorOfSmall((entry.inverse[i] + margin + kGridOffset) * kGrid));
   }
   for (std::int32_t a = low[0]; a <= high[0]; ++a) {
     for (std::int32_t b = low[1]; b <= high[1]; ++b) {
-      for (std::int32_t c = low[2]; c <= high[2]; ++c) push(a, b, c);
+      for (std::int32_t c = low[2]; c <= high[2]; ++c) Push(a, b, c, entry);
     }
   }
 }
@@ -388,7 +394,8 @@ int VertexTypeMatcher::Match(const Fractional<double>& p) const {
   for (int i = 0; i < 3; ++i) {
     if (!(std::fabs(p[i]) <= kCoordinateBound)) return MatchEveryImage(p);
     reduced[i] = p[i] - FloorOfSmall(p[i]);
-    cell = cell * kGrid + (static_cast<std::int32_t>(reduced[i] * kGrid) & (kGrid - 1));
+    cell = cell * kGrid +
+           (static_cast<std::int32_t>((reduced[i] + kGridOffset) * kGrid) & (kGrid - 1));
   }
   std::array<std::int32_t, kMaxCandidates> codes;
   int n = 0;

@@ -166,6 +166,7 @@ class VertexTypeMatcher {
   struct ImageFilter {
     crystal::Fractional<double> shift;  // tra_m + cen_c
     double margin;  // how far (mod 1) a vertex whose image k meets a type may lie from its inverse image
+    double reach;   // margin in cell widths, with the slack of the one-cell test
     int operation;
   };
 
@@ -174,6 +175,7 @@ class VertexTypeMatcher {
   void ClearGrid();
   void UseImageLoop(int ntype);
   void AddToGrid(int t);
+  void Push(std::int32_t a, std::int32_t b, std::int32_t c, const Entry& entry);
   void Insert(const Entry& entry, double margin);
   int MatchEveryImage(const crystal::Fractional<double>& p) const;
 
