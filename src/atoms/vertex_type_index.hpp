@@ -2,12 +2,16 @@
 // Finding the vertex type of a domain vertex: the first image of the vertex
 // (operations outer, centrings inner) that lies within eps of a stored type
 // position in each coordinate, and among the types it meets the lowest one.
-// The stored positions are kept in a grid of cubic cells 4 eps wide, so that
-// an image is compared only with the types in the cells its eps box touches
-// (at most two per coordinate) instead of with every type.
+// VertexTypeIndex keeps the stored positions in a grid of cubic cells 4 eps
+// wide, so that an image is compared only with the types in the cells its eps
+// box touches (at most two per coordinate) instead of with every type.
+// VertexTypeMatcher goes the other way round: it indexes the inverse images
+// of the types, so that a vertex computes only the images that can match.
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "geometry/limits.hpp"
 #include "geometry/symmetry.hpp"
@@ -27,8 +31,11 @@ crystal::Fractional<double> ReducedImage(const crystal::SymmetryBlock<double>& g
                                          double epsx);
 
 // |a - b| < eps in each coordinate (no wrap-around across the cell boundary).
-bool WithinEachComponent(const crystal::Fractional<double>& a,
-                         const crystal::Fractional<double>& b, double epsx);
+inline bool WithinEachComponent(const crystal::Fractional<double>& a,
+                                const crystal::Fractional<double>& b, double epsx) {
+  return std::fabs(a.x - b.x) < epsx && std::fabs(a.y - b.y) < epsx &&
+         std::fabs(a.z - b.z) < epsx;
+}
 
 class VertexTypeIndex {
  public:
@@ -108,5 +115,87 @@ class VertexTypeIndex {
 // when no image matches.
 int MatchingType(const crystal::Fractional<double>& p, const crystal::SymmetryBlock<double>& group,
                  const VertexTypeIndex& index, double epsx);
+
+// The vertex-type matching of one pass, kept from domain to domain. Every
+// image k = (m, c) of a vertex p that meets type t puts p, modulo 1, close to
+// the inverse image R_m^-1 (pos_t - tra_m - cen_c): within ||R_m^-1|| times
+// twice eps (the cell reduction may move a coordinate near 1 to 0) plus the
+// rounding. These inverse images sit in a periodic grid; a vertex looks up
+// its own cell and gets every (image, type) pair that can match, and only
+// those images go through the exact test, in the order of the rule. Where the
+// bound does not hold (eps not small, rotations without an integer inverse,
+// coordinates far outside the cell) the matching falls back to the image
+// loop with VertexTypeIndex.
+class VertexTypeMatcher {
+ public:
+  VertexTypeMatcher() = default;
+  // A copy starts empty and rebuilds from its own table at its first Prepare.
+  VertexTypeMatcher(const VertexTypeMatcher&) {}
+  VertexTypeMatcher& operator=(const VertexTypeMatcher&) {
+    settingKnown_ = false;
+    return *this;
+  }
+
+  // Brings the matcher up to date with types 0 .. ntype-1 of `positions`
+  // under `group` and eps; it keeps referring to both until the next Prepare.
+  void Prepare(const crystal::SymmetryBlock<double>& group, const TypePositions& positions,
+               int ntype, double epsx);
+
+  // The type number (1-based) as MatchingType gives it; 0 when no image
+  // matches.
+  int Match(const crystal::Fractional<double>& p) const;
+
+  // Type t (the next one) now has its position in the table.
+  void Add(int t);
+
+ private:
+  static constexpr int kGrid = 16;  // cells per axis, a power of two
+  // The rounding bound of the filter assumes vertex coordinates up to this
+  // size (larger ones go through the image loop) and type positions and
+  // symmetry translations up to kPositionBound (else the setting does).
+  static constexpr double kCoordinateBound = 64;
+  static constexpr double kPositionBound = 2;
+  static constexpr int kMaxCandidates = 256;
+  static constexpr int kMaxImages = crystal::MAXSYM * crystal::MAXCEN;
+  struct Entry {
+    crystal::Fractional<double> inverse;  // reduced into [0, 1]
+    std::int32_t code;  // image * 128 + type: ascending in the order of the rule
+    std::int32_t next;  // next entry in the same cell; -1 at the end
+  };
+  // Image k = m * ncen + c of the rule.
+  struct ImageFilter {
+    crystal::Fractional<double> shift;  // tra_m + cen_c
+    double margin;  // how far (mod 1) a vertex whose image k meets a type may lie from its inverse image
+    double reach;   // margin in cell widths, with the slack of the one-cell test
+    int operation;
+  };
+
+  bool SameSetting(const crystal::SymmetryBlock<double>& group, double epsx) const;
+  void TakeSetting(const crystal::SymmetryBlock<double>& group, double epsx);
+  void ClearGrid();
+  void UseImageLoop(int ntype);
+  void AddToGrid(int t);
+  void Push(std::int32_t a, std::int32_t b, std::int32_t c, const Entry& entry);
+  void Insert(const Entry& entry, double margin);
+  int MatchEveryImage(const crystal::Fractional<double>& p) const;
+
+  // The setting the grid was built for; a copy, compared at every Prepare.
+  bool settingKnown_ = false;
+  bool filtered_ = false;  // the grid is in use (else index_)
+  crystal::SymmetryBlock<double> group_;
+  double epsx_ = 0;
+  int nimage_ = 0;
+  std::array<crystal::Mat3<double>, crystal::MAXSYM> inverses_{};  // R_m^-1
+  std::array<ImageFilter, kMaxImages> images_{};
+  // The positions the grid holds, compared with the table at every Prepare.
+  TypePositions indexedPositions_{};
+  int ntype_ = 0;
+
+  const crystal::SymmetryBlock<double>* currentGroup_ = nullptr;
+  const TypePositions* currentPositions_ = nullptr;
+  std::vector<std::int32_t> heads_;         // kGrid^3 cells: first entry or -1
+  std::vector<Entry> entries_;
+  std::optional<VertexTypeIndex> index_;
+};
 
 }  // namespace atoms

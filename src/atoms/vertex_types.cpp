@@ -68,17 +68,17 @@ void ClassifyAndListVertices(const DomainCentre& centre,
                              const crystal::SymmetryBlock<double>& group, VertexTypeTable& types,
                              double abcmax, double epsx, const VertexListingIo& io) {
   WriteVertexHeading(centre, io.listing);
-  VertexTypeIndex index(types.pos, types.ntype, epsx);
+  types.matcher.Prepare(group, types.pos, types.ntype, epsx);
   Record r;
   for (int v = 0; v < vertices.nv; ++v) {
-    int type = MatchingType(vertices.frac[v], group, index, epsx);
+    int type = types.matcher.Match(vertices.frac[v]);
     if (type == 0 && types.ntype < crystal::MAXTYPE) {
       const int t = types.ntype++;
       types.pos[t] = ReducedPosition(vertices.frac[v], epsx);
       types.tdist[t] = vertices.vr[v];
       types.tnadj[t] = vertices.npv[v];
       types.tmult[t] = 0;
-      index.Add(t);
+      types.matcher.Add(t);
       type = t + 1;
     } else if (type == 0 && types.fullMessageArmed) {
       ShowFullTableMessage(io);

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "atoms/vertex_type_index.hpp"
 #include "geometry/domain_tables.hpp"
 #include "geometry/limits.hpp"
 #include "geometry/plane_type.hpp"
@@ -25,6 +26,9 @@ struct VertexTypeTable {
   std::array<int, crystal::MAXTYPE> tnadj{};     // domains meeting at that vertex
   std::array<int, crystal::MAXTYPE> tmult{};     // distinct images in the cell
   bool fullMessageArmed = true;
+  // The matching structures, kept over the domains of a pass; they check
+  // themselves against the table before every domain.
+  VertexTypeMatcher matcher;
 
   void Clear() {
     ntype = 0;

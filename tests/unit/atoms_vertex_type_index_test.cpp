@@ -1,19 +1,25 @@
 // The indexed vertex-type matching against the straightforward one (every
 // image against every type, kept here as the reference): on random vertex
 // sets with coordinates at the tolerance, near the cell boundary and beyond
-// it, both give the same types, the same stored positions bit for bit and
-// the same type for every vertex.
+// it, in hand-made groups and in groups built from the package's generator
+// files, both give the same types, the same stored positions bit for bit and
+// the same type for every vertex. The matcher lives in the type table over
+// many passes, as in the program, and must notice every change of the table,
+// the group or eps.
 #include "atoms/vertex_type_index.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "atoms/vertex_types.hpp"
+#include "dialogue/space_group_dialogue.hpp"
 #include "geometry/metric.hpp"
 #include "test_support.hpp"
 
@@ -53,6 +59,39 @@ std::vector<int> ReferenceClassify(const crystal::DomainVertexTable<double>& ver
   return result;
 }
 
+// The multiplicities and representatives after the last atom: every image
+// in the rule's order, a new one when no earlier distinct image lies within
+// eps, the smallest coordinate sum first.
+void ReferenceComplete(atoms::VertexTypeTable& types, const Group& group, double epsx) {
+  for (int t = 0; t < types.ntype; ++t) {
+    std::vector<Fractional<double>> images;
+    Fractional<double> best = types.pos[t];
+    for (int m = 0; m < group.nsym; ++m) {
+      for (int c = 0; c < group.ncen; ++c) {
+        const Fractional<double> q = atoms::ReducedImage(group, m, c, types.pos[t], epsx);
+        bool known = false;
+        for (const auto& earlier : images) known = known || atoms::WithinEachComponent(q, earlier, epsx);
+        if (known) continue;
+        images.push_back(q);
+        if (q.x + q.y + q.z < best.x + best.y + best.z) best = q;
+      }
+    }
+    types.tmult[t] = static_cast<int>(images.size());
+    types.pos[t] = best;
+  }
+}
+
+void ExpectSameCompletion(atoms::VertexTypeTable& types, atoms::VertexTypeTable& reference,
+                          const Group& group, double eps) {
+  atoms::CompleteVertexTypes(types, group, eps);
+  ReferenceComplete(reference, group, eps);
+  ASSERT_EQ(types.ntype, reference.ntype);
+  for (int t = 0; t < types.ntype; ++t) EXPECT_EQ(types.tmult[t], reference.tmult[t]) << t;
+  EXPECT_EQ(std::memcmp(types.pos.data(), reference.pos.data(),
+                        sizeof(types.pos[0]) * static_cast<size_t>(reference.ntype)),
+            0);
+}
+
 Group WithOperations(std::vector<crystal::Mat3i> rotations,
                      std::vector<Fractional<double>> translations,
                      std::vector<Fractional<double>> centrings) {
@@ -77,6 +116,23 @@ crystal::Mat3i Product(const crystal::Mat3i& a, const crystal::Mat3i& b) {
   return p;
 }
 
+Group FromGeneratorFile(const std::string& name) {
+  std::ifstream in(std::string(SOURCE_DIR) + "/data/rggen/" + name, std::ios::binary);
+  std::vector<std::string> records;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    records.push_back(line);
+  }
+  testing_support::LineSource file(records);
+  testing_support::LineSink screen;
+  Group g;
+  EXPECT_EQ(crystal::BuildFromGeneratorFile<double>(file, crystal::kAtomProgram.epsTra, g, screen,
+                                                    nullptr),
+            crystal::GeneratorFileResult::Built)
+      << name;
+  return g;
+}
+
 std::vector<Group> Groups() {
   const crystal::Mat3i e{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
   const crystal::Mat3i i{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
@@ -89,6 +145,8 @@ std::vector<Group> Groups() {
   std::vector<Group> groups;
   groups.push_back(WithOperations({e}, {o}, {}));
   groups.push_back(WithOperations({e, i}, {o, o}, {}));
+  // As many operations as the group before, other ones.
+  groups.push_back(FromGeneratorFile("rg3"));
   // F m m m: the mirrors and their products, four centrings.
   groups.push_back(WithOperations({e, mx, my, mz, i, Product(mx, my), Product(my, mz), Product(mx, mz)},
                                   {o, o, o, o, o, o, o, o},
@@ -97,6 +155,11 @@ std::vector<Group> Groups() {
   groups.push_back(WithOperations({e, six, three, Product(six, three), i},
                                   {o, {0, 0, 1.0 / 6}, {0, 0, 1.0 / 3}, {0, 0, 0.5}, o},
                                   {{2.0 / 3, 1.0 / 3, 1.0 / 3}, {1.0 / 3, 2.0 / 3, 2.0 / 3}}));
+  // F m m m (the large test structure's), P 6/m m m, R -3 m on hexagonal
+  // axes, I 41/a with its quarter translations, F d -3 m (192 images).
+  for (const char* name : {"rg69", "rg191", "rg166_h", "rg88_2", "rg227_2"}) {
+    groups.push_back(FromGeneratorFile(name));
+  }
   return groups;
 }
 
@@ -175,10 +238,14 @@ TEST(VertexTypeIndex, MatchesLikeEveryImageAgainstEveryType) {
   std::mt19937 rng(15);
   const std::vector<Group> groups = Groups();
   int matched = 0;
+  // One table for every round, as the program keeps one for all passes.
+  atoms::VertexTypeTable types;
   for (int round = 0; round < 400; ++round) {
-    const Group& group = groups[round % groups.size()];
-    const double eps = std::array<double, 4>{1e-7, 1e-5, 1e-3, 0.04}[(round / 4) % 4];
-    atoms::VertexTypeTable types;
+    // A few passes of one group, then the next group; eps changes in between
+    // within a group and between groups.
+    const Group& group = groups[(round / 3) % groups.size()];
+    const double eps = std::array<double, 5>{1e-7, 1e-5, 1e-3, 2e-3, 0.04}[(round / 4) % 5];
+    types.Clear();
     atoms::VertexTypeTable reference;
     // Several domains into one pass, the table filling up in the later rounds.
     const int domains = 1 + round % 5;
@@ -186,7 +253,17 @@ TEST(VertexTypeIndex, MatchesLikeEveryImageAgainstEveryType) {
       const auto vertices = RandomVertices(rng, group, eps, 20 + (round * 7 + d * 13) % (crystal::MAXVERT - 19));
       matched += ExpectSameClassification(vertices, group, types, reference, eps);
       if (HasFailure()) return;
+      // Changes of the table between two domains: representatives written
+      // over the stored positions, and a copy of the table going on.
+      if (d == 1 && round % 3 == 0) ExpectSameCompletion(types, reference, group, eps);
+      if (d == 2 && round % 3 == 1) {
+        const atoms::VertexTypeTable copy = types;
+        types = copy;
+      }
     }
+    // The end of the pass, which leaves other positions in the table.
+    ExpectSameCompletion(types, reference, group, eps);
+    if (HasFailure()) return;
   }
   EXPECT_GT(matched, 10000) << matched;
 }
@@ -198,7 +275,8 @@ TEST(VertexTypeIndex, CoordinatesWithoutACellAreComparedOneByOne) {
   crystal::DomainVertexTable<double> vertices;
   const Fractional<double> points[] = {{nan, 0.5, 0.5}, {inf, 0, 0},    {0.5, 0.5, 0.5},
                                        {nan, 0.5, 0.5}, {0.5, 0.5, 0.5}, {1e300, 0, 0},
-                                       {1e300, 0, 0},   {0.5, -inf, 0}};
+                                       {1e300, 0, 0},   {0.5, -inf, 0},  {1e20, 0.5, 0.5},
+                                       {-3e17, 0.5, 0.5}, {100.5, 0.5, 0.5}, {-64.5, 0.5, 0.5}};
   vertices.nv = static_cast<int>(std::size(points));
   for (int v = 0; v < vertices.nv; ++v) vertices.frac[v] = points[v];
   for (const double eps : {1e-7, 0.0, -1.0, 1e-310, 1e300, nan}) {
