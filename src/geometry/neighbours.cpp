@@ -270,15 +270,18 @@ class CandidateBuffer {
              (a.planeDistance == b.planeDistance && a.order < b.order);
     }
   };
-  static constexpr int kMaxBuckets = 2048;   // at least twice kSize
-  static constexpr int kLargestBucket = 64;  // beyond it, a comparison sort
+  static constexpr int kMaxBuckets = 2048;  // at least twice kSize
+  static constexpr int kSmallBucket = 16;   // beyond it, a comparison sort
 
-  // All keys held into order_, ascending. The plane distances are spread
+  // The MAXNB smallest keys held (all, when fewer) into the front of order_,
+  // ascending; the others follow in no order. The plane distances are spread
   // over buckets by a function that never decreases with the plane distance
   // (the cube, a subtraction, a product and a truncation, each monotone in
   // floating point), so the buckets come in key order and equal plane
-  // distances share a bucket; an insertion sort then orders each bucket. A
-  // spread that fills one bucket too much is sorted by comparison instead.
+  // distances share a bucket; an insertion sort then orders each bucket up
+  // to the MAXNB-th key. Where a bucket holds many keys (equal plane
+  // distances, as the shells of a symmetric structure give them) a
+  // selection and a comparison sort take their place.
   void Sort() {
     const int n = count_;
     sorted_ = true;
@@ -307,16 +310,22 @@ class CandidateBuffer {
       largest = std::max(largest, first_[b + 1]);
       first_[b + 1] += first_[b];
     }
-    if (largest > kLargestBucket) {
+    if (largest > kSmallBucket) {
       SortByComparison();
       return;
     }
     for (int i = 0; i < n; ++i) order_[first_[bucket_[i]]++] = keys_[i];
-    for (int i = 1; i < n; ++i) {
-      const Key key = order_[i];
-      int j = i;
-      for (; j > 0 && ByKey{}(key, order_[j - 1]); --j) order_[j] = order_[j - 1];
-      order_[j] = key;
+    // first_[b] is now where bucket b ends.
+    int begin = 0;
+    for (int b = 0; b < buckets && begin < MAXNB; ++b) {
+      const int end = first_[b];
+      for (int i = begin + 1; i < end; ++i) {
+        const Key key = order_[i];
+        int j = i;
+        for (; j > begin && ByKey{}(key, order_[j - 1]); --j) order_[j] = order_[j - 1];
+        order_[j] = key;
+      }
+      begin = end;
     }
   }
   // The cube of the plane distance: the candidates within a plane distance
@@ -328,8 +337,11 @@ class CandidateBuffer {
     return x * x * x;
   }
   void SortByComparison() {
-    std::copy(keys_.begin(), keys_.begin() + count_, order_.begin());
-    std::sort(order_.begin(), order_.begin() + count_, ByKey{});
+    const auto first = order_.begin();
+    std::copy(keys_.begin(), keys_.begin() + count_, first);
+    const int best = std::min(count_, MAXNB);
+    if (best < count_) std::nth_element(first, first + (best - 1), first + count_, ByKey{});
+    std::sort(first, first + best, ByKey{});
   }
   // Keeps the MAXNB best, moved to the front.
   void CutBack() {
@@ -552,11 +564,16 @@ class BinnedSearch {
     // -epsX) lie this close to the exact ones.
     const double slack = 8 * double(std::numeric_limits<Real>::epsilon()) *
                          (1 + bins_.largest + std::abs(centre));
+    const Real centreR = i == 0 ? input_.centre.x : i == 1 ? input_.centre.y : input_.centre.z;
     bool all = true;
     count = 0;
     for (int t = -range; t <= range + 1; ++t) {
       for (int s = 0; s < bins_.slabs[a]; ++s) {
         if (bins_.lo[a][std::size_t(s)] > bins_.hi[a][std::size_t(s)]) continue;  // empty
+        if (!MayReachWindow(t, range, Real(bins_.lo[a][std::size_t(s)]) - centreR,
+                            Real(bins_.hi[a][std::size_t(s)]) - centreR)) {
+          continue;
+        }
         const double low = bins_.lo[a][std::size_t(s)] + t - centre - slack;
         const double high = bins_.hi[a][std::size_t(s)] + t - centre + slack;
         const double nearest = low > 0 ? low : (high < 0 ? -high : 0);
@@ -569,6 +586,23 @@ class BinnedSearch {
       }
     }
     return all;
+  }
+
+  // Whether an atom of a slab can reach the window under translation t
+  // along an axis; dLow and dHigh are the differences of the slab's smallest
+  // and largest coordinate from the centre, computed as the window computes
+  // an atom's (the rounding of a difference is monotone, so they bound those
+  // of all atoms of the slab). An atom below the centre by more than epsX
+  // reaches the window with translation t - 1, the others with t; at the
+  // last translation only those not above the centre by more than epsX.
+  bool MayReachWindow(int t, int range, Real dLow, Real dHigh) const {
+    const bool someBelow = dLow < -epsX_;
+    const bool someNotBelow = !(dHigh < -epsX_);
+    const bool someNotAbove = !(dLow > epsX_);
+    const bool asNotBelow =
+        someNotBelow && t >= -range && (t < range || (t == range && someNotAbove));
+    const bool asBelow = someBelow && t - 1 >= -range && t - 1 <= range;
+    return asNotBelow || asBelow;
   }
 
   // The squared length beyond which a candidate lies surely beyond `radius`.
@@ -599,6 +633,9 @@ class BinnedSearch {
     const double beyondReach2 = positiveDiagonal ? (farther2 + 2 * skip_.squaredError) / (1 - 1e-5)
                                                  : std::numeric_limits<double>::infinity();
     const double g12 = std::abs(double(g.g12)), g13 = std::abs(double(g.g13)), g23 = std::abs(double(g.g23));
+    // In a cell of few atoms every run is short and most of its images are
+    // taken: they are tested one by one.
+    const bool fewAtoms = bins_.count <= kFewAtoms;
     for (int ia = 0; ia < counts_[0]; ++ia) {
       const Pair pa = pairs_[0][std::size_t(ia)];
       for (int ib = 0; ib < counts_[1]; ++ib) {
@@ -612,7 +649,9 @@ class BinnedSearch {
         const auto collectRun = [&]() {
           if (runBegin == runEnd) return;
           const std::array<int, 3> translation{pa.translation, pb.translation, runTranslation};
-          whole = CollectRun(runBegin, runEnd, translation, collected2, farther2) && whole;
+          whole = (fewAtoms ? CollectShortRun(runBegin, runEnd, translation, collected2, farther2)
+                            : CollectRun(runBegin, runEnd, translation, collected2, farther2)) &&
+                  whole;
         };
         for (int ic = 0; ic < counts_[2]; ++ic) {
           const Pair pc = pairs_[2][std::size_t(ic)];
@@ -686,6 +725,40 @@ class BinnedSearch {
     return whole;
   }
 
+  // CollectRun for a short run: each image tested in turn and taken at once.
+  bool CollectShortRun(int begin, int end, const std::array<int, 3>& translation,
+                       double collected2, double farther2) {
+    const Fractional<Real>& c = input_.centre;
+    const std::array<int, 3>& ranges = input_.searchRanges;
+    const Real epsX = epsX_;
+    const auto windowed = [epsX](Real d, int range, int t, Real& dw, int& tw) {
+      const bool below = d < -epsX;
+      dw = d + Real(below);
+      tw = t - int(below);
+      return tw >= -range && tw <= range - int(dw > epsX);
+    };
+    bool whole = true;
+    for (int at = begin; at < end; ++at) {
+      const Fractional<Real>& atom = bins_.pos[std::size_t(at)];
+      Real dx0, dy0, dz0;
+      int tx, ty, tz;
+      if (!windowed(atom.x - c.x, ranges[0], translation[0], dx0, tx) ||
+          !windowed(atom.y - c.y, ranges[1], translation[1], dy0, ty) ||
+          !windowed(atom.z - c.z, ranges[2], translation[2], dz0, tz)) {
+        continue;
+      }
+      const Real dx = Real(tx) + dx0, dy = Real(ty) + dy0, dz = Real(tz) + dz0;
+      const Real d2 = SquaredLength(input_.metric, dx, dy, dz);
+      if (d2 < epsX) continue;  // the centre itself, or an atom on it
+      if (double(d2) > farther2) {
+        whole = false;
+        continue;
+      }
+      if (double(d2) > collected2) Take({dx, dy, dz, d2, at, tx, ty, tz});
+    }
+    return whole;
+  }
+
   // The staged atom images become candidates.
   void Flush() {
     for (int j = 0; j < staged_; ++j) Take(stage_[std::size_t(j)]);
@@ -694,6 +767,7 @@ class BinnedSearch {
 
   static constexpr int kBlock = 64;
   static_assert(kBlock <= kStage);
+  static constexpr int kFewAtoms = 64;  // cell atoms
 
   void Take(const StagedImage<Real>& s) {
     const std::array<int, 3>& ranges = input_.searchRanges;
