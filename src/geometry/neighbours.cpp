@@ -285,6 +285,10 @@ class CandidateBuffer {
   void Sort() {
     const int n = count_;
     sorted_ = true;
+    if (manyTies_) {
+      SortByComparison();
+      return;
+    }
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     for (int i = 0; i < n; ++i) {
@@ -342,6 +346,11 @@ class CandidateBuffer {
     const int best = std::min(count_, MAXNB);
     if (best < count_) std::nth_element(first, first + (best - 1), first + count_, ByKey{});
     std::sort(first, first + best, ByKey{});
+    // The next search (of the same structure, most likely) sorts this way
+    // at once while the best hold many equal plane distances.
+    int equal = 0;
+    for (int j = 1; j < best; ++j) equal += order_[j].planeDistance == order_[j - 1].planeDistance ? 1 : 0;
+    manyTies_ = equal > kSmallBucket;
   }
   // Keeps the MAXNB best, moved to the front.
   void CutBack() {
@@ -367,6 +376,7 @@ class CandidateBuffer {
   bool strict_ = false;
   bool keepTies_ = false;
   bool sorted_ = false;
+  bool manyTies_ = false;  // the last comparison sort met many equal plane distances
 };
 
 // One lattice translation of one slab along an axis.
