@@ -1,5 +1,6 @@
 #include "atoms/vertex_types.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -60,6 +61,59 @@ void ShowFullTableMessage(const VertexListingIo& io) {
 Fractional<double> ReducedPosition(const Fractional<double>& p, double epsx) {
   return {crystal::Reduce(p.x, epsx), crystal::Reduce(p.y, epsx), crystal::Reduce(p.z, epsx)};
 }
+
+// The distinct images of one type found so far. An image is known when an
+// earlier one lies within eps of it in each coordinate; to find those without
+// comparing with every earlier image, the images are filed in slices of the
+// cell by their x coordinate, and an image is compared only with those in the
+// slices that its eps interval touches, and one more on either side, which
+// covers the rounding of x - eps and x + eps. Multiplying by the power of two
+// kSlices is exact, so the slice of x never decreases as x grows;
+// coordinates below 0 or from 1 on (and NaN) go to the end slices.
+class DistinctImages {
+ public:
+  void Restart(double eps) {
+    eps_ = eps;
+    count_ = 0;
+    heads_.fill(-1);
+  }
+  bool Contains(const Fractional<double>& q) const {
+    const int first = std::max(SliceOf(q.x - eps_) - 1, 0);
+    const int last = std::min(SliceOf(q.x + eps_) + 1, kSlices - 1);
+    for (int s = first; s <= last; ++s) {
+      for (int k = heads_[static_cast<std::size_t>(s)]; k >= 0; k = next_[static_cast<std::size_t>(k)]) {
+        if (WithinEachComponent(q, images_[static_cast<std::size_t>(k)], eps_)) return true;
+      }
+    }
+    return false;
+  }
+  // A group has at most MAXSYM * MAXCEN images; one beyond is counted but
+  // not kept.
+  void Insert(const Fractional<double>& q) {
+    const auto k = static_cast<std::size_t>(count_++);
+    if (k >= images_.size()) return;
+    const auto s = static_cast<std::size_t>(SliceOf(q.x));
+    images_[k] = q;
+    next_[k] = heads_[s];
+    heads_[s] = static_cast<int>(k);
+  }
+  int Count() const { return count_; }
+
+ private:
+  static constexpr int kSlices = 256;
+  static constexpr int kMaxImages = crystal::MAXSYM * crystal::MAXCEN;
+  static int SliceOf(double x) {
+    if (!(x > 0)) return 0;
+    if (!(x < 1)) return kSlices - 1;
+    return std::min(static_cast<int>(x * kSlices), kSlices - 1);
+  }
+
+  double eps_ = 0;
+  int count_ = 0;
+  std::array<int, kSlices> heads_{};
+  std::array<int, kMaxImages> next_{};
+  std::array<Fractional<double>, kMaxImages> images_{};
+};
 
 }  // namespace
 
@@ -205,11 +259,11 @@ void WriteSymbolListing(const SymbolCounts& counts, textio::RecordSink& screen,
 
 void CompleteVertexTypes(VertexTypeTable& types, const crystal::SymmetryBlock<double>& group,
                          double epsx) {
-  std::array<Fractional<double>, crystal::MAXSYM * crystal::MAXCEN> images;
+  DistinctImages images;
   for (int t = 0; t < types.ntype; ++t) {
     const Fractional<double> p = types.pos[t];
     Fractional<double> best = p;
-    int count = 0;
+    images.Restart(epsx);
     for (int m = 0; m < group.nsym; ++m) {
       // Rotated and translated once per operation, summed as ReducedImage
       // sums them; each centring then adds its vector.
@@ -223,17 +277,12 @@ void CompleteVertexTypes(VertexTypeTable& types, const crystal::SymmetryBlock<do
         const Fractional<double> q{crystal::Reduce(translated.x + group.cen[c].x, epsx),
                                    crystal::Reduce(translated.y + group.cen[c].y, epsx),
                                    crystal::Reduce(translated.z + group.cen[c].z, epsx)};
-        bool known = false;
-        for (int k = 0; k < count && !known; ++k) {
-          known = std::fabs(q.x - images[k].x) < epsx && std::fabs(q.y - images[k].y) < epsx &&
-                  std::fabs(q.z - images[k].z) < epsx;
-        }
-        if (known) continue;
-        images[count++] = q;
+        if (images.Contains(q)) continue;
+        images.Insert(q);
         if (q.x + q.y + q.z < best.x + best.y + best.z) best = q;
       }
     }
-    types.tmult[t] = count;
+    types.tmult[t] = images.Count();
     types.pos[t] = best;
   }
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "textio/blank_fill.hpp"
+
 namespace textio {
 namespace {
 
@@ -121,25 +123,6 @@ void FillAsterisks(char* field, int width) {
   std::memset(field, '*', static_cast<std::size_t>(std::max(width, 0)));
 }
 
-// Writes `count` blanks from `at` on; the fields are short, so the common
-// counts are a few overlapping stores.
-[[gnu::always_inline]] inline void FillBlanks(char* at, std::size_t count) {
-  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  if (count > 16) {
-    std::memset(at, ' ', count);
-  } else if (count >= 8) {
-    std::memcpy(at, kBlanks, 8);
-    std::memcpy(at + count - 8, kBlanks, 8);
-  } else if (count >= 4) {
-    std::memcpy(at, kBlanks, 4);
-    std::memcpy(at + count - 4, kBlanks, 4);
-  } else {
-    if (count > 0) at[0] = ' ';
-    if (count > 1) at[1] = ' ';
-    if (count > 2) at[2] = ' ';
-  }
-}
-
 // Writes `length` characters produced by `fill` right-justified in the
 // `width` columns of `field`, or asterisks when they do not fit.
 template <typename Fill>
@@ -148,7 +131,7 @@ void FillRightJustified(char* field, int length, int width, Fill fill) {
     FillAsterisks(field, width);
     return;
   }
-  std::memset(field, ' ', static_cast<std::size_t>(width - length));
+  FillBlanks(field, static_cast<std::size_t>(width - length));
   fill(field + (width - length));
 }
 

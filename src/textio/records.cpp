@@ -15,7 +15,7 @@ Record& Record::LeftJustifiedText(std::string_view text, int width) {
   char* field = StartField(columns);
   const std::size_t shown = std::min(text.size(), columns);
   if (shown > 0) std::memcpy(field, text.data(), shown);
-  std::memset(field + shown, ' ', columns - shown);
+  FillBlanks(field + shown, columns - shown);
   return *this;
 }
 
@@ -23,7 +23,7 @@ Record& Record::RightJustifiedText(std::string_view text, int width) {
   const std::size_t columns = Columns(width);
   char* field = StartField(columns);
   const std::size_t shown = std::min(text.size(), columns);
-  std::memset(field, ' ', columns - shown);
+  FillBlanks(field, columns - shown);
   if (shown > 0) std::memcpy(field + (columns - shown), text.data(), shown);
   return *this;
 }

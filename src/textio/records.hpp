@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "textio/blank_fill.hpp"
 #include "textio/number_layout.hpp"
 #include "textio/record_stream.hpp"
 
@@ -72,7 +73,7 @@ class Record {
     const std::size_t start = size_ + pendingBlanks_;
     if (start + width > Room()) Grow(start + width);
     char* const data = Data();
-    std::memset(data + size_, ' ', pendingBlanks_);
+    FillBlanks(data + size_, pendingBlanks_);
     pendingBlanks_ = 0;
     size_ = start + width;
     return data + start;
