@@ -252,10 +252,11 @@ void WriteExponentText(char* field, const Decomposed& parts, const FreeLayout& l
 }
 
 // The field of q / 10^D with D decimals (D a constant, so that the split and
-// the digits of the decimals compile to multiplications): no zero before the
-// point, a minus sign when `minus`, asterisks when it is wider than `width`.
+// the digits compile to multiplications): no zero before the point, a minus
+// sign when `minus`, asterisks when it is wider than `width`.
 template <int D>
-void WriteScaledInteger(char* field, std::uint64_t q, bool minus, int width) {
+[[gnu::always_inline]] inline void WriteScaledInteger(char* field, std::uint64_t q, bool minus,
+                                                      int width) {
   constexpr std::uint64_t kPower = kPowersOfTen[D];
   const std::uint64_t integerPart = q / kPower;
   // Below 10^9, so 32-bit arithmetic suffices.
@@ -272,42 +273,43 @@ void WriteScaledInteger(char* field, std::uint64_t q, bool minus, int width) {
   }
   if constexpr (D % 2 == 1) *--start = static_cast<char>('0' + decimalPart);
   *--start = '.';
-  // No zero before the point.
-  start = WriteDigitsLeftOf(field, start, integerPart, minus);
-  if (start == nullptr) {
-    FillAsterisks(field, width);
-    return;
+  // No zero before the point. The listings' integer parts have at most two
+  // digits, which take one look-up.
+  if (integerPart < 100) {
+    const int digits = integerPart >= 10 ? 2 : (integerPart > 0 ? 1 : 0);
+    if (start - field < digits + (minus ? 1 : 0)) {
+      FillAsterisks(field, width);
+      return;
+    }
+    if (digits == 2) {
+      start -= 2;
+      std::memcpy(start, kDigitPairs + 2 * integerPart, 2);
+    } else if (digits == 1) {
+      *--start = static_cast<char>('0' + integerPart);
+    }
+    if (minus) *--start = '-';
+  } else {
+    start = WriteDigitsLeftOf(field, start, integerPart, minus);
+    if (start == nullptr) {
+      FillAsterisks(field, width);
+      return;
+    }
   }
   FillBlanks(field, static_cast<std::size_t>(start - field));
 }
 
-void WriteScaledInteger(char* field, std::uint64_t q, int decimals, bool minus, int width) {
-  switch (decimals) {
-    case 1: return WriteScaledInteger<1>(field, q, minus, width);
-    case 2: return WriteScaledInteger<2>(field, q, minus, width);
-    case 3: return WriteScaledInteger<3>(field, q, minus, width);
-    case 4: return WriteScaledInteger<4>(field, q, minus, width);
-    case 5: return WriteScaledInteger<5>(field, q, minus, width);
-    case 6: return WriteScaledInteger<6>(field, q, minus, width);
-    case 7: return WriteScaledInteger<7>(field, q, minus, width);
-    case 8: return WriteScaledInteger<8>(field, q, minus, width);
-    default: return WriteScaledInteger<9>(field, q, minus, width);
-  }
-}
-
 // Fixed-point text computed from the binary value itself: with the value
-// m 2^k (m below 2^53), |value| 10^decimals = m 10^decimals 2^k is rounded
-// half away from zero to an integer q in 128-bit arithmetic, which is exact
-// for up to 9 decimals (m 10^9 < 2^83). The sign shows from one unit of the
-// decimal after the last on (|value| 10^decimals >= 1/10), as in WriteFixedText.
-// Returns false, leaving the value to WriteFixedField, where q has more digits
-// than the cap allows (so the cap could cut it) or the value is too large (an
-// infinity or NaN among them, whose exponent is the largest).
-bool WriteFixedFromBinary(char* field, double value, int width, int decimals, int digitCap) {
-  constexpr int kMaxDecimals = 9;
-  if (decimals < 1 || decimals > kMaxDecimals || digitCap < 1 || digitCap > kDoubleDigits) {
-    return false;
-  }
+// m 2^k (m below 2^53), |value| 10^D = m 10^D 2^k is rounded half away from
+// zero to an integer q in 128-bit arithmetic, which is exact for up to 9
+// decimals (m 10^9 < 2^83). The sign shows from one unit of the decimal after
+// the last on (|value| 10^D >= 1/10), as in WriteFixedText. Returns false,
+// leaving the value to WriteFixedText, where q has more digits than the cap
+// allows (so the cap could cut it), for zero and where the value is too large
+// (an infinity or NaN among them, whose exponent is the largest).
+template <int D>
+[[gnu::always_inline]] inline bool WriteFixedFromBinary(char* field, double value, int width,
+                                                        int digitCap) {
+  static_assert(D >= 1 && D <= 9);
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -316,47 +318,69 @@ bool WriteFixedFromBinary(char* field, double value, int width, int decimals, in
   const int power2 = (biased == 0 ? 1 : biased) - 1075;
   if (mantissa == 0) return false;  // zero: WriteFixedText
   using U128 = unsigned __int128;
-  const U128 scaled = U128{mantissa} * kPowersOfTen[decimals];
+  const U128 scaled = U128{mantissa} * kPowersOfTen[D];
   std::uint64_t q = 0;
   bool signShown = true;
-  if (power2 >= 0) {
+  if (power2 < 0 && power2 > -64) [[likely]] {
+    // The values from 2^-11 to 2^52: q = floor(scaled / 2^shift + 1/2), the
+    // shift of the 128-bit sum in its two 64-bit halves. A value that rounds
+    // to q >= 1 is at least half a unit of the last decimal, and so shows its
+    // sign.
+    const int shift = -power2;
+    const U128 sum = scaled + (std::uint64_t{1} << (shift - 1));
+    const auto low = static_cast<std::uint64_t>(sum);
+    const auto high = static_cast<std::uint64_t>(sum >> 64);
+    if ((high >> shift) != 0) return false;  // q >= 2^64, above every cap
+    q = (low >> shift) | (high << (64 - shift));
+    if (q == 0) signShown = scaled * 10 >= (U128{1} << shift);
+  } else if (power2 >= 0) {
     if (power2 > 40) return false;
     const U128 product = scaled << power2;
     if (product >= kPowersOfTen[digitCap]) return false;
     q = static_cast<std::uint64_t>(product);
   } else if (-power2 < 120) {
-    // q = floor(scaled / 2^shift + 1/2); a value that rounds to q >= 1 is
-    // at least half a unit of the last decimal, and so shows its sign.
     const int shift = -power2;
-    if (shift < 64) {
-      // The shift of the 128-bit sum in its two 64-bit halves.
-      const U128 sum = scaled + (std::uint64_t{1} << (shift - 1));
-      const auto low = static_cast<std::uint64_t>(sum);
-      const auto high = static_cast<std::uint64_t>(sum >> 64);
-      if ((high >> shift) != 0) return false;  // q >= 2^64, above every cap
-      q = (low >> shift) | (high << (64 - shift));
-    } else {
-      const U128 rounded = (scaled + (U128{1} << (shift - 1))) >> shift;
-      if (rounded >= kPowersOfTen[digitCap]) return false;
-      q = static_cast<std::uint64_t>(rounded);
-    }
+    const U128 rounded = (scaled + (U128{1} << (shift - 1))) >> shift;
+    if (rounded >= kPowersOfTen[digitCap]) return false;
+    q = static_cast<std::uint64_t>(rounded);
     if (q == 0) signShown = scaled * 10 >= (U128{1} << shift);
   } else {
     signShown = false;  // below 2^-1000 after scaling: zero, no sign
   }
   if (q >= kPowersOfTen[digitCap]) return false;
-  WriteScaledInteger(field, q, decimals, negative && signShown, width);
+  WriteScaledInteger<D>(field, q, negative && signShown, width);
   return true;
 }
 
-// Non-finite values have no digits to show; they are written as asterisks.
-void WriteFixedField(char* field, double value, int width, int decimals, int digitCap) {
-  if (WriteFixedFromBinary(field, value, width, decimals, digitCap)) return;
+// What the binary layout leaves: zero, values beyond its range and, as
+// asterisks, non-finite values, which have no digits to show.
+[[gnu::noinline]] void WriteFixedByDigits(char* field, double value, int width, int decimals,
+                                          int digitCap) {
   if (!std::isfinite(value)) {
     FillAsterisks(field, width);
     return;
   }
   WriteFixedText(field, Decompose(value), width, decimals, digitCap);
+}
+
+// The fixed-point layout, `digitCap` between 1 and 16. The number of decimals
+// picks the binary layout made for it; the listings' 5 and 6 come first.
+[[gnu::always_inline]] inline void WriteFixedField(char* field, double value, int width,
+                                                   int decimals, int digitCap) {
+  bool written = false;
+  switch (decimals) {
+    case 5: written = WriteFixedFromBinary<5>(field, value, width, digitCap); break;
+    case 6: written = WriteFixedFromBinary<6>(field, value, width, digitCap); break;
+    case 1: written = WriteFixedFromBinary<1>(field, value, width, digitCap); break;
+    case 2: written = WriteFixedFromBinary<2>(field, value, width, digitCap); break;
+    case 3: written = WriteFixedFromBinary<3>(field, value, width, digitCap); break;
+    case 4: written = WriteFixedFromBinary<4>(field, value, width, digitCap); break;
+    case 7: written = WriteFixedFromBinary<7>(field, value, width, digitCap); break;
+    case 8: written = WriteFixedFromBinary<8>(field, value, width, digitCap); break;
+    case 9: written = WriteFixedFromBinary<9>(field, value, width, digitCap); break;
+    default: break;
+  }
+  if (!written) WriteFixedByDigits(field, value, width, decimals, digitCap);
 }
 
 // The form is chosen by the exponent before rounding.
