@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 #include "atoms/vertex_type_index.hpp"
 #include "geometry/metric.hpp"
@@ -333,17 +334,32 @@ void WriteTypeCount(const VertexTypeTable& types, textio::RecordSink& screen) {
 }
 
 int VoidFileOrder(const VertexTypeTable& types, std::array<int, crystal::MAXTYPE>& order) {
-  std::array<bool, crystal::MAXTYPE> written{};
-  for (int k = 0; k < types.ntype; ++k) {
-    int chosen = -1;
-    for (int t = 0; t < types.ntype; ++t) {
-      if (written[t]) continue;
-      if (chosen < 0 || types.tdist[t] > types.tdist[chosen]) chosen = t;
-    }
-    written[chosen] = true;
-    order[k] = chosen;
+  const int count = std::clamp(types.ntype, 0, crystal::MAXTYPE);
+  const auto first = order.begin();
+  const auto last = order.begin() + count;
+  std::iota(first, last, 0);
+  const auto distance = [&types](int t) { return types.tdist[static_cast<std::size_t>(t)]; };
+  const bool comparable = std::none_of(first, last, [&](int t) { return std::isnan(distance(t)); });
+  if (comparable) {
+    // Largest distance first, equal distances by type number.
+    std::sort(first, last, [&](int a, int b) {
+      return distance(a) > distance(b) || (distance(a) == distance(b) && a < b);
+    });
+    return count;
   }
-  return types.ntype;
+  // A NaN distance compares with nothing: each place takes the first type
+  // not yet placed that no later one exceeds, as the distances come.
+  std::array<bool, crystal::MAXTYPE> written{};
+  for (int k = 0; k < count; ++k) {
+    int chosen = -1;
+    for (int t = 0; t < count; ++t) {
+      if (written[static_cast<std::size_t>(t)]) continue;
+      if (chosen < 0 || distance(t) > distance(chosen)) chosen = t;
+    }
+    written[static_cast<std::size_t>(chosen)] = true;
+    order[static_cast<std::size_t>(k)] = chosen;
+  }
+  return count;
 }
 
 }  // namespace atoms

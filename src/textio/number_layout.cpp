@@ -156,6 +156,39 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// 0 to 999 right-justified in three columns ("  7", " 42", "123"), four
+// bytes to an entry.
+constexpr std::array<char, 4000> kThreeColumns = [] {
+  std::array<char, 4000> columns{};
+  for (int n = 0; n < 1000; ++n) {
+    char* entry = columns.data() + 4 * n;
+    entry[0] = n >= 100 ? static_cast<char>('0' + n / 100) : ' ';
+    entry[1] = n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ';
+    entry[2] = static_cast<char>('0' + n % 10);
+  }
+  return columns;
+}();
+
+// The three columns before the point of a fixed-point text whose integer
+// part is below 100: the digits without a zero, the sign before them, blanks
+// before that ("   ", "  -", "  7", " -7", "-42"). Entry n has no sign,
+// entry 100 + n the minus sign; four bytes to an entry.
+constexpr std::array<char, 800> kLeadColumns = [] {
+  std::array<char, 800> columns{};
+  for (int minus = 0; minus < 2; ++minus) {
+    for (int n = 0; n < 100; ++n) {
+      char* entry = columns.data() + 4 * (100 * minus + n);
+      char text[3] = {' ', ' ', ' '};
+      int at = 3;
+      if (n >= 10) text[--at] = static_cast<char>('0' + n % 10), text[--at] = static_cast<char>('0' + n / 10);
+      if (n > 0 && n < 10) text[--at] = static_cast<char>('0' + n);
+      if (minus == 1) text[--at] = '-';
+      for (int k = 0; k < 3; ++k) entry[k] = text[k];
+    }
+  }
+  return columns;
+}();
+
 // 10^0 to 10^19, all that 64 bits hold.
 constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
   std::array<std::uint64_t, 20> powers{};
@@ -274,7 +307,13 @@ template <int D>
   if constexpr (D % 2 == 1) *--start = static_cast<char>('0' + decimalPart);
   *--start = '.';
   // No zero before the point. The listings' integer parts have at most two
-  // digits, which take one look-up.
+  // digits; with the sign they take the three columns before the point.
+  if (integerPart < 100 && start - field >= 3) {
+    const auto columns = static_cast<std::size_t>(start - field);
+    std::memcpy(start - 3, kLeadColumns.data() + 4 * (integerPart + (minus ? 100 : 0)), 3);
+    FillBlanks(field, columns - 3);
+    return;
+  }
   if (integerPart < 100) {
     const int digits = integerPart >= 10 ? 2 : (integerPart > 0 ? 1 : 0);
     if (start - field < digits + (minus ? 1 : 0)) {
@@ -406,12 +445,8 @@ std::string FreeText(double value, const FreeLayout& layout) {
 void WriteInteger(char* field, std::int64_t value, int width) {
   // The listings' counts and vertex numbers: 0 to 999 in three or more columns.
   if (value >= 0 && value < 1000 && width >= 3) {
-    const auto small = static_cast<unsigned>(value);
-    char* const last3 = field + (width - 3);
     FillBlanks(field, static_cast<std::size_t>(width - 3));
-    last3[0] = small >= 100 ? static_cast<char>('0' + small / 100) : ' ';
-    last3[1] = small >= 10 ? static_cast<char>('0' + small / 10 % 10) : ' ';
-    last3[2] = static_cast<char>('0' + small % 10);
+    std::memcpy(field + (width - 3), kThreeColumns.data() + 4 * value, 3);
     return;
   }
   const bool negative = value < 0;

@@ -357,4 +357,15 @@ TEST(NumberLayoutDifferential, SameTextsAsTheSnprintfLayouts) {
   EXPECT_TRUE(differences.empty()) << values.size() << " values\n" << report;
 }
 
+// The integer layout takes the listings' small counts from a table; every
+// value around that range, in every width up to a few columns beyond it.
+TEST(NumberLayoutDifferential, SameIntegerTextsAsToChars) {
+  for (std::int64_t v = -1100; v <= 1100; ++v) {
+    for (int width = -1; width <= 6; ++width) {
+      ASSERT_EQ(textio::FormatInteger(v, width), snprintf_layout::FormatInteger(v, width))
+          << v << " in " << width;
+    }
+  }
+}
+
 }  // namespace
