@@ -24,7 +24,7 @@ Record& AppendPosition(Record& r, const Fractional<double>& p, int width, int de
 void WriteVertexHeading(const DomainCentre& centre, textio::RecordSink& listing) {
   textio::WriteEmptyRecords(listing, 2);
   Record r;
-  r.Blanks(10).Text("Vertices of dir. dom. of ").Text(textio::LeftField(centre.symbol, 8)).Text(" at");
+  r.Blanks(10).Text("Vertices of dir. dom. of ").LeftJustifiedText(centre.symbol, 8).Text(" at");
   AppendPosition(r, centre.position, 9, 5).WriteTo(listing);
   textio::WriteEmptyRecords(listing, 1);
   Record().Blanks(58).Text("number of adjacent").WriteTo(listing);
@@ -154,7 +154,7 @@ void WriteCartesianListing(const DomainCentre& centre,
                            textio::RecordSink& listing) {
   textio::WriteEmptyRecords(listing, 2);
   Record r;
-  r.Blanks(10).Text("Vertices of Dir. dom. of ").Text(textio::LeftField(centre.symbol, 8)).Text(" at");
+  r.Blanks(10).Text("Vertices of Dir. dom. of ").LeftJustifiedText(centre.symbol, 8).Text(" at");
   AppendPosition(r, centre.position, 9, 5).WriteTo(listing);
   textio::WriteEmptyRecords(listing, 1);
   Record().Blanks(14).Text("type").Blanks(4).Text("Cartesian coordinates").WriteTo(listing);
@@ -191,20 +191,25 @@ void WriteSummaryListing(const DomainSummary& summary, double abcmax, double abc
   };
   textio::WriteEmptyRecords(screen, 2);
   textio::WriteEmptyRecords(listing, 2);
+  Record screenLine;
+  Record listingLine;
   for (const Line& line : lines) {
     if (line.text == nullptr) {
       textio::WriteEmptyRecords(screen, 1);
       textio::WriteEmptyRecords(listing, 1);
       continue;
     }
-    Record value;
-    if (line.isVolume) {
-      value.Fixed(line.real, 12, 6);
-    } else {
-      value.Integer(line.count, 5);
+    screenLine.Clear().Text(" ").Text(line.text);
+    listingLine.Clear().Blanks(10).Text(line.text);
+    for (Record* r : {&screenLine, &listingLine}) {
+      if (line.isVolume) {
+        r->Fixed(line.real, 12, 6);
+      } else {
+        r->Integer(line.count, 5);
+      }
     }
-    Record().Text(" ").Text(line.text).Text(value.Str()).WriteTo(screen);
-    Record().Blanks(10).Text(line.text).Text(value.Str()).WriteTo(listing);
+    screenLine.WriteTo(screen);
+    listingLine.WriteTo(listing);
   }
 }
 
@@ -231,22 +236,19 @@ void WriteSymbolListing(const SymbolCounts& counts, textio::RecordSink& screen,
   static const char* const kTitles[3] = {" Face symbol (vertices per face)",
                                          " Vertex symbol 1 (faces per vertex)",
                                          " Vertex symbol 2 (polyhedra per vertex)"};
+  Record screenLine;
+  Record listingLine;
   for (int s = 0; s < 3; ++s) {
-    const std::string title = textio::LeftField(kTitles[s], 42);
-    Record screenLine;
-    Record listingLine;
-    screenLine.Text(title);
-    listingLine.Blanks(9).Text(title);
+    screenLine.Clear().LeftJustifiedText(kTitles[s], 42);
+    listingLine.Clear().Blanks(9).LeftJustifiedText(kTitles[s], 42);
     int onLine = 0;
     for (int n = SYMLIM[s]; n >= 3; --n) {
       if (counts[s][n] <= 0) continue;
       if (onLine == 4) {
         screenLine.WriteTo(screen);
         listingLine.WriteTo(listing);
-        screenLine = Record();
-        listingLine = Record();
-        screenLine.Blanks(42);
-        listingLine.Blanks(51);
+        screenLine.Clear().Blanks(42);
+        listingLine.Clear().Blanks(51);
         onLine = 0;
       }
       screenLine.Integer(counts[s][n], 4).Text("*").Integer(n, 2);

@@ -156,19 +156,6 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// 0 to 999 right-justified in three columns ("  7", " 42", "123"), four
-// bytes to an entry.
-constexpr std::array<char, 4000> kThreeColumns = [] {
-  std::array<char, 4000> columns{};
-  for (int n = 0; n < 1000; ++n) {
-    char* entry = columns.data() + 4 * n;
-    entry[0] = n >= 100 ? static_cast<char>('0' + n / 100) : ' ';
-    entry[1] = n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ';
-    entry[2] = static_cast<char>('0' + n % 10);
-  }
-  return columns;
-}();
-
 // The three columns before the point of a fixed-point text whose integer
 // part is below 100: the digits without a zero, the sign before them, blanks
 // before that ("   ", "  -", "  7", " -7", "-42"). Entry n has no sign,
@@ -442,13 +429,7 @@ std::string FreeText(double value, const FreeLayout& layout) {
 
 }  // namespace
 
-void WriteInteger(char* field, std::int64_t value, int width) {
-  // The listings' counts and vertex numbers: 0 to 999 in three or more columns.
-  if (value >= 0 && value < 1000 && width >= 3) {
-    FillBlanks(field, static_cast<std::size_t>(width - 3));
-    std::memcpy(field + (width - 3), kThreeColumns.data() + 4 * value, 3);
-    return;
-  }
+void WriteIntegerBeyondThreeColumns(char* field, std::int64_t value, int width) {
   const bool negative = value < 0;
   const std::uint64_t magnitude =
       negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
