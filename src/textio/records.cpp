@@ -7,7 +7,16 @@ namespace textio {
 
 void Record::Grow(std::size_t size) {
   if (heap_.empty()) heap_.assign(local_, size_);
-  heap_.resize(std::max(size, 2 * Room()), ' ');
+  heap_.resize(std::max(size, 2 * room_), ' ');
+  data_ = heap_.data();
+  room_ = heap_.size();
+}
+
+void Record::CopyFrom(const Record& other) {
+  if (other.size_ > room_) Grow(other.size_);
+  std::memcpy(data_, other.data_, other.size_);
+  size_ = other.size_;
+  pendingBlanks_ = other.pendingBlanks_;
 }
 
 Record& Record::LeftJustifiedText(std::string_view text, int width) {

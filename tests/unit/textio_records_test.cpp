@@ -46,6 +46,29 @@ TEST(Record, FieldsFromColumnOne) {
   }
 }
 
+// A copy writes into its own room: short and grown records, copied and
+// assigned, both go on independently, the held-back blanks included.
+TEST(Record, CopiesGoOnOnTheirOwn) {
+  for (const std::size_t blanks : {std::size_t{3}, std::size_t{200}}) {
+    SCOPED_TRACE(blanks);
+    Record original;
+    original.Text("AB").Blanks(static_cast<int>(blanks));
+    Record copy(original);
+    Record assigned;
+    assigned.Text(std::string(300, 'x'));
+    assigned = original;
+    original.Text("1");
+    copy.Text("2");
+    assigned.Text("3").Blanks(1).Text("4");
+    const std::string gap(blanks, ' ');
+    EXPECT_EQ(original.Str(), "AB" + gap + "1");
+    EXPECT_EQ(copy.Str(), "AB" + gap + "2");
+    EXPECT_EQ(assigned.Str(), "AB" + gap + "3 4");
+    copy = copy;
+    EXPECT_EQ(copy.Str(), "AB" + gap + "2");
+  }
+}
+
 TEST(TextField, LeftFieldPadsOnTheRightAndRightJustifiedOnTheLeft) {
   struct Case {
     std::string_view text;
