@@ -64,23 +64,31 @@ Fractional<double> ReducedPosition(const Fractional<double>& p, double epsx) {
 }
 
 // The distinct images of one type found so far. An image is known when an
-// earlier one lies within eps of it in each coordinate; to find those without
-// comparing with every earlier image, the images are filed in slices of the
-// cell by their x coordinate, and an image is compared only with those in the
-// slices that its eps interval touches, and one more on either side, which
-// covers the rounding of x - eps and x + eps. Multiplying by the power of two
-// kSlices is exact, so the slice of x never decreases as x grows;
-// coordinates below 0 or from 1 on (and NaN) go to the end slices.
+// earlier one lies within eps of it in each coordinate. To find those without
+// comparing with every earlier image, the images are filed in slices by the
+// key x + 2y + 4z, on which two such images lie less than 7 eps apart; an
+// image is compared only with those in the slices that this interval around
+// its key touches, and one more on either side, which covers the rounding of
+// the keys and of the interval's ends. (A key of one coordinate would not
+// do: the operations of a group keep x in many of its images.) Keys are
+// multiplied by a power of two, which is exact, so the slice of a key never
+// decreases as the key grows; keys below 0 or from 8 on (and NaN) go to the
+// end slices.
 class DistinctImages {
  public:
+  DistinctImages() { heads_.fill(-1); }
   void Restart(double eps) {
-    eps_ = eps;
+    for (int k = 0; k < std::min(count_, kMaxImages); ++k) {
+      heads_[static_cast<std::size_t>(slices_[static_cast<std::size_t>(k)])] = -1;
+    }
     count_ = 0;
-    heads_.fill(-1);
+    eps_ = eps;
+    reach_ = 7 * eps;
   }
   bool Contains(const Fractional<double>& q) const {
-    const int first = std::max(SliceOf(q.x - eps_) - 1, 0);
-    const int last = std::min(SliceOf(q.x + eps_) + 1, kSlices - 1);
+    const double key = KeyOf(q);
+    const int first = std::max(SliceOf(key - reach_) - 1, 0);
+    const int last = std::min(SliceOf(key + reach_) + 1, kSlices - 1);
     for (int s = first; s <= last; ++s) {
       for (int k = heads_[static_cast<std::size_t>(s)]; k >= 0; k = next_[static_cast<std::size_t>(k)]) {
         if (WithinEachComponent(q, images_[static_cast<std::size_t>(k)], eps_)) return true;
@@ -93,26 +101,31 @@ class DistinctImages {
   void Insert(const Fractional<double>& q) {
     const auto k = static_cast<std::size_t>(count_++);
     if (k >= images_.size()) return;
-    const auto s = static_cast<std::size_t>(SliceOf(q.x));
+    const int slice = SliceOf(KeyOf(q));
     images_[k] = q;
-    next_[k] = heads_[s];
-    heads_[s] = static_cast<int>(k);
+    slices_[k] = slice;
+    next_[k] = heads_[static_cast<std::size_t>(slice)];
+    heads_[static_cast<std::size_t>(slice)] = static_cast<int>(k);
   }
   int Count() const { return count_; }
 
  private:
-  static constexpr int kSlices = 256;
+  static constexpr int kSlices = 1024;
+  static constexpr double kSlicesPerUnit = 128;  // keys from 0 to 8
   static constexpr int kMaxImages = crystal::MAXSYM * crystal::MAXCEN;
-  static int SliceOf(double x) {
-    if (!(x > 0)) return 0;
-    if (!(x < 1)) return kSlices - 1;
-    return std::min(static_cast<int>(x * kSlices), kSlices - 1);
+  static double KeyOf(const Fractional<double>& q) { return q.x + 2 * q.y + 4 * q.z; }
+  static int SliceOf(double key) {
+    if (!(key > 0)) return 0;
+    if (!(key < kSlices / kSlicesPerUnit)) return kSlices - 1;
+    return std::min(static_cast<int>(key * kSlicesPerUnit), kSlices - 1);
   }
 
   double eps_ = 0;
+  double reach_ = 0;
   int count_ = 0;
   std::array<int, kSlices> heads_{};
   std::array<int, kMaxImages> next_{};
+  std::array<int, kMaxImages> slices_{};
   std::array<Fractional<double>, kMaxImages> images_{};
 };
 
