@@ -389,24 +389,30 @@ template <int D>
   WriteFixedText(field, Decompose(value), width, decimals, digitCap);
 }
 
-// The fixed-point layout, `digitCap` between 1 and 16. The number of decimals
-// picks the binary layout made for it; the listings' 5 and 6 come first.
-[[gnu::always_inline]] inline void WriteFixedField(char* field, double value, int width,
-                                                   int decimals, int digitCap) {
-  bool written = false;
-  switch (decimals) {
-    case 5: written = WriteFixedFromBinary<5>(field, value, width, digitCap); break;
-    case 6: written = WriteFixedFromBinary<6>(field, value, width, digitCap); break;
-    case 1: written = WriteFixedFromBinary<1>(field, value, width, digitCap); break;
-    case 2: written = WriteFixedFromBinary<2>(field, value, width, digitCap); break;
-    case 3: written = WriteFixedFromBinary<3>(field, value, width, digitCap); break;
-    case 4: written = WriteFixedFromBinary<4>(field, value, width, digitCap); break;
-    case 7: written = WriteFixedFromBinary<7>(field, value, width, digitCap); break;
-    case 8: written = WriteFixedFromBinary<8>(field, value, width, digitCap); break;
-    case 9: written = WriteFixedFromBinary<9>(field, value, width, digitCap); break;
-    default: break;
+// The fixed-point layout with D decimals, each D a function of its own, so
+// that the common path keeps its few registers.
+template <int D>
+[[gnu::noinline]] void WriteFixedWith(char* field, double value, int width, int digitCap) {
+  if (!WriteFixedFromBinary<D>(field, value, width, digitCap)) {
+    WriteFixedByDigits(field, value, width, D, digitCap);
   }
-  if (!written) WriteFixedByDigits(field, value, width, decimals, digitCap);
+}
+
+// The fixed-point layout, `digitCap` between 1 and 16: the number of
+// decimals picks the binary layout made for it.
+void WriteFixedField(char* field, double value, int width, int decimals, int digitCap) {
+  switch (decimals) {
+    case 1: return WriteFixedWith<1>(field, value, width, digitCap);
+    case 2: return WriteFixedWith<2>(field, value, width, digitCap);
+    case 3: return WriteFixedWith<3>(field, value, width, digitCap);
+    case 4: return WriteFixedWith<4>(field, value, width, digitCap);
+    case 5: return WriteFixedWith<5>(field, value, width, digitCap);
+    case 6: return WriteFixedWith<6>(field, value, width, digitCap);
+    case 7: return WriteFixedWith<7>(field, value, width, digitCap);
+    case 8: return WriteFixedWith<8>(field, value, width, digitCap);
+    case 9: return WriteFixedWith<9>(field, value, width, digitCap);
+    default: return WriteFixedByDigits(field, value, width, decimals, digitCap);
+  }
 }
 
 // The form is chosen by the exponent before rounding.
