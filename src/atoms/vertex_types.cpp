@@ -123,10 +123,12 @@ class DistinctImages {
   double eps_ = 0;
   double reach_ = 0;
   int count_ = 0;
-  std::array<int, kSlices> heads_{};
-  std::array<int, kMaxImages> next_{};
-  std::array<int, kMaxImages> slices_{};
-  std::array<Fractional<double>, kMaxImages> images_{};
+  // heads_ holds -1 for an empty slice; the entries of the other three are
+  // read only below count_, where they have been written.
+  std::array<int, kSlices> heads_;
+  std::array<int, kMaxImages> next_;
+  std::array<int, kMaxImages> slices_;
+  std::array<Fractional<double>, kMaxImages> images_;
 };
 
 }  // namespace
