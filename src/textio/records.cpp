@@ -19,15 +19,6 @@ void Record::CopyFrom(const Record& other) {
   pendingBlanks_ = other.pendingBlanks_;
 }
 
-Record& Record::LeftJustifiedText(std::string_view text, int width) {
-  const std::size_t columns = Columns(width);
-  char* field = StartField(columns);
-  const std::size_t shown = std::min(text.size(), columns);
-  if (shown > 0) std::memcpy(field, text.data(), shown);
-  FillBlanks(field + shown, columns - shown);
-  return *this;
-}
-
 Record& Record::RightJustifiedText(std::string_view text, int width) {
   const std::size_t columns = Columns(width);
   char* field = StartField(columns);

@@ -40,8 +40,20 @@ class Record {
     if (!text.empty()) std::memcpy(field, text.data(), text.size());
     return *this;
   }
-  // LeftField(text, width), its trailing blanks included.
-  Record& LeftJustifiedText(std::string_view text, int width);
+  // LeftField(text, width), its trailing blanks included. The names in the
+  // listings fill their 8 columns, which then take one 8-byte move.
+  Record& LeftJustifiedText(std::string_view text, int width) {
+    const std::size_t columns = Columns(width);
+    char* field = StartField(columns);
+    if (columns == 8 && text.size() >= 8) {
+      std::memcpy(field, text.data(), 8);
+      return *this;
+    }
+    const std::size_t shown = std::min(text.size(), columns);
+    if (shown > 0) std::memcpy(field, text.data(), shown);
+    FillBlanks(field + shown, columns - shown);
+    return *this;
+  }
   // RightJustifiedField(text, width).
   Record& RightJustifiedText(std::string_view text, int width);
   Record& Integer(std::int64_t value, int width) {

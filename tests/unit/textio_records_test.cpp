@@ -34,6 +34,10 @@ TEST(Record, FieldsFromColumnOne) {
       {"left-justified text keeps its padding", Record().LeftJustifiedText("NA", 5), "NA   "},
       {"left-justified text cut to its width", Record().LeftJustifiedText("ABCDEFG", 5).Text("|"),
        "ABCDE|"},
+      {"names in 8 columns: filling, cut and padded",
+       Record().LeftJustifiedText("ABCDEFGH", 8).LeftJustifiedText("IJKLMNOPQ", 8)
+           .LeftJustifiedText("RS", 8).Text("|"),
+       "ABCDEFGHIJKLMNOPRS      |"},
       {"a record longer than its first room",
        Record().Blanks(130).Text("ABCDEFGHIJ").Integer(7, 100).Text("|"),
        std::string(130, ' ') + "ABCDEFGHIJ" + std::string(99, ' ') + "7|"},
