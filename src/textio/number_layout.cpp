@@ -286,12 +286,34 @@ template <int D>
     return;
   }
   char* start = field + width;
-  for (int k = 0; k + 1 < D; k += 2) {
-    start -= 2;
-    std::memcpy(start, kDigitPairs + 2 * (decimalPart % 100), 2);
-    decimalPart /= 100;
+  if constexpr (D == 5 || D == 6) {
+    // The listings' decimals from the left: decimalPart 10^-4 as a 32.32
+    // fixed-point number (the multiplier rounded up, which is exact to the
+    // digit below 10^6), its integer part the first digit or two, each
+    // further two the integer part of the fraction times 100.
+    constexpr std::uint64_t kScale = (std::uint64_t{1} << 32) / 10000 + 1;
+    constexpr std::uint64_t kFraction = 0xFFFFFFFF;
+    start -= D;
+    char* out = start;
+    std::uint64_t t = std::uint64_t{decimalPart} * kScale;
+    if constexpr (D == 5) {
+      *out++ = static_cast<char>('0' + (t >> 32));
+    } else {
+      std::memcpy(out, kDigitPairs + 2 * (t >> 32), 2);
+      out += 2;
+    }
+    t = (t & kFraction) * 100;
+    std::memcpy(out, kDigitPairs + 2 * (t >> 32), 2);
+    t = (t & kFraction) * 100;
+    std::memcpy(out + 2, kDigitPairs + 2 * (t >> 32), 2);
+  } else {
+    for (int k = 0; k + 1 < D; k += 2) {
+      start -= 2;
+      std::memcpy(start, kDigitPairs + 2 * (decimalPart % 100), 2);
+      decimalPart /= 100;
+    }
+    if constexpr (D % 2 == 1) *--start = static_cast<char>('0' + decimalPart);
   }
-  if constexpr (D % 2 == 1) *--start = static_cast<char>('0' + decimalPart);
   *--start = '.';
   // No zero before the point. The listings' integer parts have at most two
   // digits; with the sign they take the three columns before the point.
