@@ -30,7 +30,7 @@ void AnnounceAtom(textio::RecordSink& screen, const std::string& symbol,
   textio::WriteEmptyRecords(screen, 2);
   textio::Record()
       .Text(" Dirichlet domain of ")
-      .Text(textio::LeftField(symbol, 8))
+      .LeftJustifiedText(symbol, 8)
       .Text(" at")
       .Fixed(centre.x, 9, 5)
       .Fixed(centre.y, 9, 5)

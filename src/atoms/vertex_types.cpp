@@ -1,7 +1,9 @@
 #include "atoms/vertex_types.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 #include "atoms/vertex_type_index.hpp"
 #include "geometry/metric.hpp"
@@ -22,7 +24,7 @@ Record& AppendPosition(Record& r, const Fractional<double>& p, int width, int de
 void WriteVertexHeading(const DomainCentre& centre, textio::RecordSink& listing) {
   textio::WriteEmptyRecords(listing, 2);
   Record r;
-  r.Blanks(10).Text("Vertices of dir. dom. of ").Text(textio::LeftField(centre.symbol, 8)).Text(" at");
+  r.Blanks(10).Text("Vertices of dir. dom. of ").LeftJustifiedText(centre.symbol, 8).Text(" at");
   AppendPosition(r, centre.position, 9, 5).WriteTo(listing);
   textio::WriteEmptyRecords(listing, 1);
   Record().Blanks(58).Text("number of adjacent").WriteTo(listing);
@@ -60,6 +62,74 @@ void ShowFullTableMessage(const VertexListingIo& io) {
 Fractional<double> ReducedPosition(const Fractional<double>& p, double epsx) {
   return {crystal::Reduce(p.x, epsx), crystal::Reduce(p.y, epsx), crystal::Reduce(p.z, epsx)};
 }
+
+// The distinct images of one type found so far. An image is known when an
+// earlier one lies within eps of it in each coordinate. To find those without
+// comparing with every earlier image, the images are filed in slices by the
+// key x + 2y + 4z, on which two such images lie less than 7 eps apart; an
+// image is compared only with those in the slices that this interval around
+// its key touches, and one more on either side, which covers the rounding of
+// the keys and of the interval's ends. (A key of one coordinate would not
+// do: the operations of a group keep x in many of its images.) Keys are
+// multiplied by a power of two, which is exact, so the slice of a key never
+// decreases as the key grows; keys below 0 or from 8 on (and NaN) go to the
+// end slices.
+class DistinctImages {
+ public:
+  DistinctImages() { heads_.fill(-1); }
+  void Restart(double eps) {
+    for (int k = 0; k < std::min(count_, kMaxImages); ++k) {
+      heads_[static_cast<std::size_t>(slices_[static_cast<std::size_t>(k)])] = -1;
+    }
+    count_ = 0;
+    eps_ = eps;
+    reach_ = 7 * eps;
+  }
+  bool Contains(const Fractional<double>& q) const {
+    const double key = KeyOf(q);
+    const int first = std::max(SliceOf(key - reach_) - 1, 0);
+    const int last = std::min(SliceOf(key + reach_) + 1, kSlices - 1);
+    for (int s = first; s <= last; ++s) {
+      for (int k = heads_[static_cast<std::size_t>(s)]; k >= 0; k = next_[static_cast<std::size_t>(k)]) {
+        if (WithinEachComponent(q, images_[static_cast<std::size_t>(k)], eps_)) return true;
+      }
+    }
+    return false;
+  }
+  // A group has at most MAXSYM * MAXCEN images; one beyond is counted but
+  // not kept.
+  void Insert(const Fractional<double>& q) {
+    const auto k = static_cast<std::size_t>(count_++);
+    if (k >= images_.size()) return;
+    const int slice = SliceOf(KeyOf(q));
+    images_[k] = q;
+    slices_[k] = slice;
+    next_[k] = heads_[static_cast<std::size_t>(slice)];
+    heads_[static_cast<std::size_t>(slice)] = static_cast<int>(k);
+  }
+  int Count() const { return count_; }
+
+ private:
+  static constexpr int kSlices = 1024;
+  static constexpr double kSlicesPerUnit = 128;  // keys from 0 to 8
+  static constexpr int kMaxImages = crystal::MAXSYM * crystal::MAXCEN;
+  static double KeyOf(const Fractional<double>& q) { return q.x + 2 * q.y + 4 * q.z; }
+  static int SliceOf(double key) {
+    if (!(key > 0)) return 0;
+    if (!(key < kSlices / kSlicesPerUnit)) return kSlices - 1;
+    return std::min(static_cast<int>(key * kSlicesPerUnit), kSlices - 1);
+  }
+
+  double eps_ = 0;
+  double reach_ = 0;
+  int count_ = 0;
+  // heads_ holds -1 for an empty slice; the entries of the other three are
+  // read only below count_, where they have been written.
+  std::array<int, kSlices> heads_;
+  std::array<int, kMaxImages> next_;
+  std::array<int, kMaxImages> slices_;
+  std::array<Fractional<double>, kMaxImages> images_;
+};
 
 }  // namespace
 
@@ -99,7 +169,7 @@ void WriteCartesianListing(const DomainCentre& centre,
                            textio::RecordSink& listing) {
   textio::WriteEmptyRecords(listing, 2);
   Record r;
-  r.Blanks(10).Text("Vertices of Dir. dom. of ").Text(textio::LeftField(centre.symbol, 8)).Text(" at");
+  r.Blanks(10).Text("Vertices of Dir. dom. of ").LeftJustifiedText(centre.symbol, 8).Text(" at");
   AppendPosition(r, centre.position, 9, 5).WriteTo(listing);
   textio::WriteEmptyRecords(listing, 1);
   Record().Blanks(14).Text("type").Blanks(4).Text("Cartesian coordinates").WriteTo(listing);
@@ -136,20 +206,25 @@ void WriteSummaryListing(const DomainSummary& summary, double abcmax, double abc
   };
   textio::WriteEmptyRecords(screen, 2);
   textio::WriteEmptyRecords(listing, 2);
+  Record screenLine;
+  Record listingLine;
   for (const Line& line : lines) {
     if (line.text == nullptr) {
       textio::WriteEmptyRecords(screen, 1);
       textio::WriteEmptyRecords(listing, 1);
       continue;
     }
-    Record value;
-    if (line.isVolume) {
-      value.Fixed(line.real, 12, 6);
-    } else {
-      value.Integer(line.count, 5);
+    screenLine.Clear().Text(" ").Text(line.text);
+    listingLine.Clear().Blanks(10).Text(line.text);
+    for (Record* r : {&screenLine, &listingLine}) {
+      if (line.isVolume) {
+        r->Fixed(line.real, 12, 6);
+      } else {
+        r->Integer(line.count, 5);
+      }
     }
-    Record().Text(" ").Text(line.text).Text(value.Str()).WriteTo(screen);
-    Record().Blanks(10).Text(line.text).Text(value.Str()).WriteTo(listing);
+    screenLine.WriteTo(screen);
+    listingLine.WriteTo(listing);
   }
 }
 
@@ -176,22 +251,19 @@ void WriteSymbolListing(const SymbolCounts& counts, textio::RecordSink& screen,
   static const char* const kTitles[3] = {" Face symbol (vertices per face)",
                                          " Vertex symbol 1 (faces per vertex)",
                                          " Vertex symbol 2 (polyhedra per vertex)"};
+  Record screenLine;
+  Record listingLine;
   for (int s = 0; s < 3; ++s) {
-    const std::string title = textio::LeftField(kTitles[s], 42);
-    Record screenLine;
-    Record listingLine;
-    screenLine.Text(title);
-    listingLine.Blanks(9).Text(title);
+    screenLine.Clear().LeftJustifiedText(kTitles[s], 42);
+    listingLine.Clear().Blanks(9).LeftJustifiedText(kTitles[s], 42);
     int onLine = 0;
     for (int n = SYMLIM[s]; n >= 3; --n) {
       if (counts[s][n] <= 0) continue;
       if (onLine == 4) {
         screenLine.WriteTo(screen);
         listingLine.WriteTo(listing);
-        screenLine = Record();
-        listingLine = Record();
-        screenLine.Blanks(42);
-        listingLine.Blanks(51);
+        screenLine.Clear().Blanks(42);
+        listingLine.Clear().Blanks(51);
         onLine = 0;
       }
       screenLine.Integer(counts[s][n], 4).Text("*").Integer(n, 2);
@@ -205,11 +277,11 @@ void WriteSymbolListing(const SymbolCounts& counts, textio::RecordSink& screen,
 
 void CompleteVertexTypes(VertexTypeTable& types, const crystal::SymmetryBlock<double>& group,
                          double epsx) {
-  std::array<Fractional<double>, crystal::MAXSYM * crystal::MAXCEN> images;
+  DistinctImages images;
   for (int t = 0; t < types.ntype; ++t) {
     const Fractional<double> p = types.pos[t];
     Fractional<double> best = p;
-    int count = 0;
+    images.Restart(epsx);
     for (int m = 0; m < group.nsym; ++m) {
       // Rotated and translated once per operation, summed as ReducedImage
       // sums them; each centring then adds its vector.
@@ -223,17 +295,12 @@ void CompleteVertexTypes(VertexTypeTable& types, const crystal::SymmetryBlock<do
         const Fractional<double> q{crystal::Reduce(translated.x + group.cen[c].x, epsx),
                                    crystal::Reduce(translated.y + group.cen[c].y, epsx),
                                    crystal::Reduce(translated.z + group.cen[c].z, epsx)};
-        bool known = false;
-        for (int k = 0; k < count && !known; ++k) {
-          known = std::fabs(q.x - images[k].x) < epsx && std::fabs(q.y - images[k].y) < epsx &&
-                  std::fabs(q.z - images[k].z) < epsx;
-        }
-        if (known) continue;
-        images[count++] = q;
+        if (images.Contains(q)) continue;
+        images.Insert(q);
         if (q.x + q.y + q.z < best.x + best.y + best.z) best = q;
       }
     }
-    types.tmult[t] = count;
+    types.tmult[t] = images.Count();
     types.pos[t] = best;
   }
 }
@@ -284,17 +351,32 @@ void WriteTypeCount(const VertexTypeTable& types, textio::RecordSink& screen) {
 }
 
 int VoidFileOrder(const VertexTypeTable& types, std::array<int, crystal::MAXTYPE>& order) {
-  std::array<bool, crystal::MAXTYPE> written{};
-  for (int k = 0; k < types.ntype; ++k) {
-    int chosen = -1;
-    for (int t = 0; t < types.ntype; ++t) {
-      if (written[t]) continue;
-      if (chosen < 0 || types.tdist[t] > types.tdist[chosen]) chosen = t;
-    }
-    written[chosen] = true;
-    order[k] = chosen;
+  const int count = std::clamp(types.ntype, 0, crystal::MAXTYPE);
+  const auto first = order.begin();
+  const auto last = order.begin() + count;
+  std::iota(first, last, 0);
+  const auto distance = [&types](int t) { return types.tdist[static_cast<std::size_t>(t)]; };
+  const bool comparable = std::none_of(first, last, [&](int t) { return std::isnan(distance(t)); });
+  if (comparable) {
+    // Largest distance first, equal distances by type number.
+    std::sort(first, last, [&](int a, int b) {
+      return distance(a) > distance(b) || (distance(a) == distance(b) && a < b);
+    });
+    return count;
   }
-  return types.ntype;
+  // A NaN distance compares with nothing: each place takes the first type
+  // not yet placed that no later one exceeds, as the distances come.
+  std::array<bool, crystal::MAXTYPE> written{};
+  for (int k = 0; k < count; ++k) {
+    int chosen = -1;
+    for (int t = 0; t < count; ++t) {
+      if (written[static_cast<std::size_t>(t)]) continue;
+      if (chosen < 0 || distance(t) > distance(chosen)) chosen = t;
+    }
+    written[static_cast<std::size_t>(chosen)] = true;
+    order[static_cast<std::size_t>(k)] = chosen;
+  }
+  return count;
 }
 
 }  // namespace atoms

@@ -231,7 +231,7 @@ void WriteAtomListing(textio::RecordSink& sink, const AtomLine<Real>& line,
                       const Fractional<Real>& reduced, int indent) {
   Record()
       .Blanks(indent)
-      .Text(textio::LeftField(line.symbol, 8))
+      .LeftJustifiedText(line.symbol, 8)
       .Integer(line.label, 4)
       .Integer(line.mult, 4)
       .Blanks(2)

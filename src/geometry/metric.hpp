@@ -57,8 +57,9 @@ LatticeStatus SetUpMetric(const LatticeConstants<Real>& lattice, const Settings<
 // is exact (x and its integer part lie within a factor of two), and its zero
 // keeps the sign of x, as fmod gives it; beyond, and for infinities and NaN,
 // from fmod.
+// It runs for every image of every vertex and atom, so it is always inlined.
 template <typename Real>
-Real Reduce(Real x, Real eps) {
+[[gnu::always_inline]] inline Real Reduce(Real x, Real eps) {
   constexpr Real kExactBelow = Real(std::uint64_t{1} << (std::numeric_limits<Real>::digits - 1));
   Real r;
   if (std::fabs(x) < kExactBelow) {
@@ -74,7 +75,7 @@ Real Reduce(Real x, Real eps) {
 
 // The cell reduction of the three coordinates of a point.
 template <typename Real>
-Fractional<Real> Reduce(const Fractional<Real>& x, Real eps) {
+[[gnu::always_inline]] inline Fractional<Real> Reduce(const Fractional<Real>& x, Real eps) {
   return {Reduce(x.x, eps), Reduce(x.y, eps), Reduce(x.z, eps)};
 }
 

@@ -229,22 +229,23 @@ bool TextFile::ReadRecord(std::string& record) {
   return true;
 }
 
-void TextFile::WriteRecord(std::string_view record) {
+void TextFile::StartWriting() {
   if (!open_) throw textio::Failure("cannot write a record: no file is open");
-  if (!written_) {
-    // The first record written replaces what the file held (a file found
-    // empty at opening needs no truncation).
-    std::string reason;
-    if (!text_.empty() && !file_->Truncate(reason)) platform::FailToWrite(path_, reason);
-    text_.clear();
-    records_.clear();
-    inFile_ = 0;
-    written_ = true;
-  }
+  // The first record written replaces what the file held (a file found
+  // empty at opening needs no truncation).
+  std::string reason;
+  if (!text_.empty() && !file_->Truncate(reason)) platform::FailToWrite(path_, reason);
+  text_.clear();
+  records_.clear();
+  inFile_ = 0;
+  written_ = true;
+}
+
+void TextFile::WriteRecord(std::string_view record) {
+  // Only an open file is written to, so a file not yet written to covers both.
+  if (!written_) [[unlikely]] StartWriting();
   records_.push_back({text_.size(), record.size()});
-  text_.append(record);
-  text_.push_back('\r');
-  text_.push_back('\n');
+  text_.append(record).append("\r\n", 2);
   readPos_ = records_.size();
   if (text_.size() - inFile_ >= kFlushSize) Flush();
 }

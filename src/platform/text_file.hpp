@@ -69,6 +69,9 @@ class TextFile : public textio::RecordSource, public textio::RecordSink {
   };
 
   void LoadRecords();
+  // Before the first record written: throws when no file is open, else
+  // empties the file.
+  [[gnu::noinline]] void StartWriting();
   void Register();
   void Unregister();
 

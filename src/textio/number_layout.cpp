@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "textio/blank_fill.hpp"
+
 namespace textio {
 namespace {
 
@@ -121,25 +123,6 @@ void FillAsterisks(char* field, int width) {
   std::memset(field, '*', static_cast<std::size_t>(std::max(width, 0)));
 }
 
-// Writes `count` blanks from `at` on; the fields are short, so the common
-// counts are a few overlapping stores.
-[[gnu::always_inline]] inline void FillBlanks(char* at, std::size_t count) {
-  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  if (count > 16) {
-    std::memset(at, ' ', count);
-  } else if (count >= 8) {
-    std::memcpy(at, kBlanks, 8);
-    std::memcpy(at + count - 8, kBlanks, 8);
-  } else if (count >= 4) {
-    std::memcpy(at, kBlanks, 4);
-    std::memcpy(at + count - 4, kBlanks, 4);
-  } else {
-    if (count > 0) at[0] = ' ';
-    if (count > 1) at[1] = ' ';
-    if (count > 2) at[2] = ' ';
-  }
-}
-
 // Writes `length` characters produced by `fill` right-justified in the
 // `width` columns of `field`, or asterisks when they do not fit.
 template <typename Fill>
@@ -148,7 +131,7 @@ void FillRightJustified(char* field, int length, int width, Fill fill) {
     FillAsterisks(field, width);
     return;
   }
-  std::memset(field, ' ', static_cast<std::size_t>(width - length));
+  FillBlanks(field, static_cast<std::size_t>(width - length));
   fill(field + (width - length));
 }
 
@@ -172,6 +155,26 @@ constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+
+// The three columns before the point of a fixed-point text whose integer
+// part is below 100: the digits without a zero, the sign before them, blanks
+// before that ("   ", "  -", "  7", " -7", "-42"). Entry n has no sign,
+// entry 100 + n the minus sign; four bytes to an entry.
+constexpr std::array<char, 800> kLeadColumns = [] {
+  std::array<char, 800> columns{};
+  for (int minus = 0; minus < 2; ++minus) {
+    for (int n = 0; n < 100; ++n) {
+      char* entry = columns.data() + 4 * (100 * minus + n);
+      char text[3] = {' ', ' ', ' '};
+      int at = 3;
+      if (n >= 10) text[--at] = static_cast<char>('0' + n % 10), text[--at] = static_cast<char>('0' + n / 10);
+      if (n > 0 && n < 10) text[--at] = static_cast<char>('0' + n);
+      if (minus == 1) text[--at] = '-';
+      for (int k = 0; k < 3; ++k) entry[k] = text[k];
+    }
+  }
+  return columns;
+}();
 
 // 10^0 to 10^19, all that 64 bits hold.
 constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
@@ -269,10 +272,11 @@ void WriteExponentText(char* field, const Decomposed& parts, const FreeLayout& l
 }
 
 // The field of q / 10^D with D decimals (D a constant, so that the split and
-// the digits of the decimals compile to multiplications): no zero before the
-// point, a minus sign when `minus`, asterisks when it is wider than `width`.
+// the digits compile to multiplications): no zero before the point, a minus
+// sign when `minus`, asterisks when it is wider than `width`.
 template <int D>
-void WriteScaledInteger(char* field, std::uint64_t q, bool minus, int width) {
+[[gnu::always_inline]] inline void WriteScaledInteger(char* field, std::uint64_t q, bool minus,
+                                                      int width) {
   constexpr std::uint64_t kPower = kPowersOfTen[D];
   const std::uint64_t integerPart = q / kPower;
   // Below 10^9, so 32-bit arithmetic suffices.
@@ -282,49 +286,78 @@ void WriteScaledInteger(char* field, std::uint64_t q, bool minus, int width) {
     return;
   }
   char* start = field + width;
-  for (int k = 0; k + 1 < D; k += 2) {
-    start -= 2;
-    std::memcpy(start, kDigitPairs + 2 * (decimalPart % 100), 2);
-    decimalPart /= 100;
+  if constexpr (D == 5 || D == 6) {
+    // The listings' decimals from the left: decimalPart 10^-4 as a 32.32
+    // fixed-point number (the multiplier rounded up, which is exact to the
+    // digit below 10^6), its integer part the first digit or two, each
+    // further two the integer part of the fraction times 100.
+    constexpr std::uint64_t kScale = (std::uint64_t{1} << 32) / 10000 + 1;
+    constexpr std::uint64_t kFraction = 0xFFFFFFFF;
+    start -= D;
+    char* out = start;
+    std::uint64_t t = std::uint64_t{decimalPart} * kScale;
+    if constexpr (D == 5) {
+      *out++ = static_cast<char>('0' + (t >> 32));
+    } else {
+      std::memcpy(out, kDigitPairs + 2 * (t >> 32), 2);
+      out += 2;
+    }
+    t = (t & kFraction) * 100;
+    std::memcpy(out, kDigitPairs + 2 * (t >> 32), 2);
+    t = (t & kFraction) * 100;
+    std::memcpy(out + 2, kDigitPairs + 2 * (t >> 32), 2);
+  } else {
+    for (int k = 0; k + 1 < D; k += 2) {
+      start -= 2;
+      std::memcpy(start, kDigitPairs + 2 * (decimalPart % 100), 2);
+      decimalPart /= 100;
+    }
+    if constexpr (D % 2 == 1) *--start = static_cast<char>('0' + decimalPart);
   }
-  if constexpr (D % 2 == 1) *--start = static_cast<char>('0' + decimalPart);
   *--start = '.';
-  // No zero before the point.
-  start = WriteDigitsLeftOf(field, start, integerPart, minus);
-  if (start == nullptr) {
-    FillAsterisks(field, width);
+  // No zero before the point. The listings' integer parts have at most two
+  // digits; with the sign they take the three columns before the point.
+  if (integerPart < 100 && start - field >= 3) {
+    const auto columns = static_cast<std::size_t>(start - field);
+    std::memcpy(start - 3, kLeadColumns.data() + 4 * (integerPart + (minus ? 100 : 0)), 3);
+    FillBlanks(field, columns - 3);
     return;
+  }
+  if (integerPart < 100) {
+    const int digits = integerPart >= 10 ? 2 : (integerPart > 0 ? 1 : 0);
+    if (start - field < digits + (minus ? 1 : 0)) {
+      FillAsterisks(field, width);
+      return;
+    }
+    if (digits == 2) {
+      start -= 2;
+      std::memcpy(start, kDigitPairs + 2 * integerPart, 2);
+    } else if (digits == 1) {
+      *--start = static_cast<char>('0' + integerPart);
+    }
+    if (minus) *--start = '-';
+  } else {
+    start = WriteDigitsLeftOf(field, start, integerPart, minus);
+    if (start == nullptr) {
+      FillAsterisks(field, width);
+      return;
+    }
   }
   FillBlanks(field, static_cast<std::size_t>(start - field));
 }
 
-void WriteScaledInteger(char* field, std::uint64_t q, int decimals, bool minus, int width) {
-  switch (decimals) {
-    case 1: return WriteScaledInteger<1>(field, q, minus, width);
-    case 2: return WriteScaledInteger<2>(field, q, minus, width);
-    case 3: return WriteScaledInteger<3>(field, q, minus, width);
-    case 4: return WriteScaledInteger<4>(field, q, minus, width);
-    case 5: return WriteScaledInteger<5>(field, q, minus, width);
-    case 6: return WriteScaledInteger<6>(field, q, minus, width);
-    case 7: return WriteScaledInteger<7>(field, q, minus, width);
-    case 8: return WriteScaledInteger<8>(field, q, minus, width);
-    default: return WriteScaledInteger<9>(field, q, minus, width);
-  }
-}
-
 // Fixed-point text computed from the binary value itself: with the value
-// m 2^k (m below 2^53), |value| 10^decimals = m 10^decimals 2^k is rounded
-// half away from zero to an integer q in 128-bit arithmetic, which is exact
-// for up to 9 decimals (m 10^9 < 2^83). The sign shows from one unit of the
-// decimal after the last on (|value| 10^decimals >= 1/10), as in WriteFixedText.
-// Returns false, leaving the value to WriteFixedField, where q has more digits
-// than the cap allows (so the cap could cut it) or the value is too large (an
-// infinity or NaN among them, whose exponent is the largest).
-bool WriteFixedFromBinary(char* field, double value, int width, int decimals, int digitCap) {
-  constexpr int kMaxDecimals = 9;
-  if (decimals < 1 || decimals > kMaxDecimals || digitCap < 1 || digitCap > kDoubleDigits) {
-    return false;
-  }
+// m 2^k (m below 2^53), |value| 10^D = m 10^D 2^k is rounded half away from
+// zero to an integer q in 128-bit arithmetic, which is exact for up to 9
+// decimals (m 10^9 < 2^83). The sign shows from one unit of the decimal after
+// the last on (|value| 10^D >= 1/10), as in WriteFixedText. Returns false,
+// leaving the value to WriteFixedText, where q has more digits than the cap
+// allows (so the cap could cut it), for zero and where the value is too large
+// (an infinity or NaN among them, whose exponent is the largest).
+template <int D>
+[[gnu::always_inline]] inline bool WriteFixedFromBinary(char* field, double value, int width,
+                                                        int digitCap) {
+  static_assert(D >= 1 && D <= 9);
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -333,47 +366,75 @@ bool WriteFixedFromBinary(char* field, double value, int width, int decimals, in
   const int power2 = (biased == 0 ? 1 : biased) - 1075;
   if (mantissa == 0) return false;  // zero: WriteFixedText
   using U128 = unsigned __int128;
-  const U128 scaled = U128{mantissa} * kPowersOfTen[decimals];
+  const U128 scaled = U128{mantissa} * kPowersOfTen[D];
   std::uint64_t q = 0;
   bool signShown = true;
-  if (power2 >= 0) {
+  if (power2 < 0 && power2 > -64) [[likely]] {
+    // The values from 2^-11 to 2^52: q = floor(scaled / 2^shift + 1/2), the
+    // shift of the 128-bit sum in its two 64-bit halves. A value that rounds
+    // to q >= 1 is at least half a unit of the last decimal, and so shows its
+    // sign.
+    const int shift = -power2;
+    const U128 sum = scaled + (std::uint64_t{1} << (shift - 1));
+    const auto low = static_cast<std::uint64_t>(sum);
+    const auto high = static_cast<std::uint64_t>(sum >> 64);
+    if ((high >> shift) != 0) return false;  // q >= 2^64, above every cap
+    q = (low >> shift) | (high << (64 - shift));
+    if (q == 0) signShown = scaled * 10 >= (U128{1} << shift);
+  } else if (power2 >= 0) {
     if (power2 > 40) return false;
     const U128 product = scaled << power2;
     if (product >= kPowersOfTen[digitCap]) return false;
     q = static_cast<std::uint64_t>(product);
   } else if (-power2 < 120) {
-    // q = floor(scaled / 2^shift + 1/2); a value that rounds to q >= 1 is
-    // at least half a unit of the last decimal, and so shows its sign.
     const int shift = -power2;
-    if (shift < 64) {
-      // The shift of the 128-bit sum in its two 64-bit halves.
-      const U128 sum = scaled + (std::uint64_t{1} << (shift - 1));
-      const auto low = static_cast<std::uint64_t>(sum);
-      const auto high = static_cast<std::uint64_t>(sum >> 64);
-      if ((high >> shift) != 0) return false;  // q >= 2^64, above every cap
-      q = (low >> shift) | (high << (64 - shift));
-    } else {
-      const U128 rounded = (scaled + (U128{1} << (shift - 1))) >> shift;
-      if (rounded >= kPowersOfTen[digitCap]) return false;
-      q = static_cast<std::uint64_t>(rounded);
-    }
+    const U128 rounded = (scaled + (U128{1} << (shift - 1))) >> shift;
+    if (rounded >= kPowersOfTen[digitCap]) return false;
+    q = static_cast<std::uint64_t>(rounded);
     if (q == 0) signShown = scaled * 10 >= (U128{1} << shift);
   } else {
     signShown = false;  // below 2^-1000 after scaling: zero, no sign
   }
   if (q >= kPowersOfTen[digitCap]) return false;
-  WriteScaledInteger(field, q, decimals, negative && signShown, width);
+  WriteScaledInteger<D>(field, q, negative && signShown, width);
   return true;
 }
 
-// Non-finite values have no digits to show; they are written as asterisks.
-void WriteFixedField(char* field, double value, int width, int decimals, int digitCap) {
-  if (WriteFixedFromBinary(field, value, width, decimals, digitCap)) return;
+// What the binary layout leaves: zero, values beyond its range and, as
+// asterisks, non-finite values, which have no digits to show.
+[[gnu::noinline]] void WriteFixedByDigits(char* field, double value, int width, int decimals,
+                                          int digitCap) {
   if (!std::isfinite(value)) {
     FillAsterisks(field, width);
     return;
   }
   WriteFixedText(field, Decompose(value), width, decimals, digitCap);
+}
+
+// The fixed-point layout with D decimals, each D a function of its own, so
+// that the common path keeps its few registers.
+template <int D>
+[[gnu::noinline]] void WriteFixedWith(char* field, double value, int width, int digitCap) {
+  if (!WriteFixedFromBinary<D>(field, value, width, digitCap)) {
+    WriteFixedByDigits(field, value, width, D, digitCap);
+  }
+}
+
+// The fixed-point layout, `digitCap` between 1 and 16: the number of
+// decimals picks the binary layout made for it.
+void WriteFixedField(char* field, double value, int width, int decimals, int digitCap) {
+  switch (decimals) {
+    case 1: return WriteFixedWith<1>(field, value, width, digitCap);
+    case 2: return WriteFixedWith<2>(field, value, width, digitCap);
+    case 3: return WriteFixedWith<3>(field, value, width, digitCap);
+    case 4: return WriteFixedWith<4>(field, value, width, digitCap);
+    case 5: return WriteFixedWith<5>(field, value, width, digitCap);
+    case 6: return WriteFixedWith<6>(field, value, width, digitCap);
+    case 7: return WriteFixedWith<7>(field, value, width, digitCap);
+    case 8: return WriteFixedWith<8>(field, value, width, digitCap);
+    case 9: return WriteFixedWith<9>(field, value, width, digitCap);
+    default: return WriteFixedByDigits(field, value, width, decimals, digitCap);
+  }
 }
 
 // The form is chosen by the exponent before rounding.
@@ -396,17 +457,7 @@ std::string FreeText(double value, const FreeLayout& layout) {
 
 }  // namespace
 
-void WriteInteger(char* field, std::int64_t value, int width) {
-  // The listings' counts and vertex numbers: 0 to 999 in three or more columns.
-  if (value >= 0 && value < 1000 && width >= 3) {
-    const auto small = static_cast<unsigned>(value);
-    char* const last3 = field + (width - 3);
-    FillBlanks(field, static_cast<std::size_t>(width - 3));
-    last3[0] = small >= 100 ? static_cast<char>('0' + small / 100) : ' ';
-    last3[1] = small >= 10 ? static_cast<char>('0' + small / 10 % 10) : ' ';
-    last3[2] = static_cast<char>('0' + small % 10);
-    return;
-  }
+void WriteIntegerBeyondThreeColumns(char* field, std::int64_t value, int width) {
   const bool negative = value < 0;
   const std::uint64_t magnitude =
       negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);

@@ -7,23 +7,23 @@ namespace textio {
 
 void Record::Grow(std::size_t size) {
   if (heap_.empty()) heap_.assign(local_, size_);
-  heap_.resize(std::max(size, 2 * Room()), ' ');
+  heap_.resize(std::max(size, 2 * room_), ' ');
+  data_ = heap_.data();
+  room_ = heap_.size();
 }
 
-Record& Record::LeftJustifiedText(std::string_view text, int width) {
-  const std::size_t columns = Columns(width);
-  char* field = StartField(columns);
-  const std::size_t shown = std::min(text.size(), columns);
-  if (shown > 0) std::memcpy(field, text.data(), shown);
-  std::memset(field + shown, ' ', columns - shown);
-  return *this;
+void Record::CopyFrom(const Record& other) {
+  if (other.size_ > room_) Grow(other.size_);
+  std::memcpy(data_, other.data_, other.size_);
+  size_ = other.size_;
+  pendingBlanks_ = other.pendingBlanks_;
 }
 
 Record& Record::RightJustifiedText(std::string_view text, int width) {
   const std::size_t columns = Columns(width);
   char* field = StartField(columns);
   const std::size_t shown = std::min(text.size(), columns);
-  std::memset(field, ' ', columns - shown);
+  FillBlanks(field, columns - shown);
   if (shown > 0) std::memcpy(field + (columns - shown), text.data(), shown);
   return *this;
 }

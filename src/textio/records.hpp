@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "textio/blank_fill.hpp"
 #include "textio/number_layout.hpp"
 #include "textio/record_stream.hpp"
 
@@ -18,6 +19,11 @@ namespace textio {
 class Record {
  public:
   Record() = default;
+  Record(const Record& other) { CopyFrom(other); }
+  Record& operator=(const Record& other) {
+    if (this != &other) CopyFrom(other);
+    return *this;
+  }
   // Empty again, keeping its room: a listing builds its rows in one record.
   Record& Clear() {
     size_ = 0;
@@ -34,8 +40,20 @@ class Record {
     if (!text.empty()) std::memcpy(field, text.data(), text.size());
     return *this;
   }
-  // LeftField(text, width), its trailing blanks included.
-  Record& LeftJustifiedText(std::string_view text, int width);
+  // LeftField(text, width), its trailing blanks included. The names in the
+  // listings fill their 8 columns, which then take one 8-byte move.
+  Record& LeftJustifiedText(std::string_view text, int width) {
+    const std::size_t columns = Columns(width);
+    char* field = StartField(columns);
+    if (columns == 8 && text.size() >= 8) {
+      std::memcpy(field, text.data(), 8);
+      return *this;
+    }
+    const std::size_t shown = std::min(text.size(), columns);
+    if (shown > 0) std::memcpy(field, text.data(), shown);
+    FillBlanks(field + shown, columns - shown);
+    return *this;
+  }
   // RightJustifiedField(text, width).
   Record& RightJustifiedText(std::string_view text, int width);
   Record& Integer(std::int64_t value, int width) {
@@ -61,29 +79,30 @@ class Record {
   static constexpr std::size_t kLocalRoom = 136;
 
   static std::size_t Columns(int width) { return static_cast<std::size_t>(std::max(width, 0)); }
-  std::string_view Written() const { return {Data(), size_}; }
-  const char* Data() const { return heap_.empty() ? local_ : heap_.data(); }
-  char* Data() { return heap_.empty() ? local_ : heap_.data(); }
-  std::size_t Room() const { return heap_.empty() ? kLocalRoom : heap_.size(); }
+  std::string_view Written() const { return {data_, size_}; }
   // Writes the blank fields held back and takes the next `width` columns
   // for a field; returns its first column. Blank fields wait for a field
   // after them, so that blanks at the end of a record are never written.
   char* StartField(std::size_t width) {
     const std::size_t start = size_ + pendingBlanks_;
-    if (start + width > Room()) Grow(start + width);
-    char* const data = Data();
-    std::memset(data + size_, ' ', pendingBlanks_);
+    if (start + width > room_) [[unlikely]] Grow(start + width);
+    FillBlanks(data_ + size_, pendingBlanks_);
     pendingBlanks_ = 0;
     size_ = start + width;
-    return data + start;
+    return data_ + start;
   }
   // At least `size` characters of room.
   void Grow(std::size_t size);
+  // The text of `other`; the room stays this record's own.
+  void CopyFrom(const Record& other);
 
-  // The record's text is the first size_ characters of local_ or, once it
-  // has outgrown that, of heap_; the rest is room.
-  char local_[kLocalRoom]{};
+  // The record's text is the first size_ characters of data_, which is
+  // local_ or, once the record has outgrown that, heap_; the rest of its
+  // room_ characters are room, never read before they are written.
+  char local_[kLocalRoom];
   std::string heap_;
+  char* data_ = local_;
+  std::size_t room_ = kLocalRoom;
   std::size_t size_ = 0;
   std::size_t pendingBlanks_ = 0;
 };

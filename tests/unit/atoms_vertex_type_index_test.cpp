@@ -283,6 +283,8 @@ TEST(VertexTypeIndex, CoordinatesWithoutACellAreComparedOneByOne) {
     atoms::VertexTypeTable types;
     atoms::VertexTypeTable reference;
     ExpectSameClassification(vertices, p1, types, reference, eps);
+    // Their images after the last atom, in a group with several images.
+    ExpectSameCompletion(types, reference, Groups()[3], eps);
   }
 }
 

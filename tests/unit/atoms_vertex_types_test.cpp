@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "test_support.hpp"
 
@@ -142,6 +145,35 @@ TEST(VertexTypes, VoidFileOrderIsByDistanceThenTypeNumber) {
   EXPECT_EQ(order[1], 3);
   EXPECT_EQ(order[2], 0);
   EXPECT_EQ(order[3], 2);
+}
+
+// Against the straightforward order (each place takes the first remaining
+// type that no later one exceeds): full and partial tables of few distinct
+// distances, so that many tie, signed zeros, and NaN among them.
+TEST(VertexTypes, VoidFileOrderAsByRepeatedSelection) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> pool = {0.25, 0.5, 0.75, 0.0, -0.0, 1e-300, 0.5000000000000001};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    atoms::VertexTypeTable types;
+    types.ntype = round % 2 == 0 ? crystal::MAXTYPE : 1 + round % crystal::MAXTYPE;
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    for (int t = 0; t < types.ntype; ++t) types.tdist[t] = pool[pick(rng)];
+    if (round % 10 == 3) types.tdist[round % types.ntype] = nan;
+    std::array<int, crystal::MAXTYPE> expected{};
+    std::array<bool, crystal::MAXTYPE> placed{};
+    for (int k = 0; k < types.ntype; ++k) {
+      int chosen = -1;
+      for (int t = 0; t < types.ntype; ++t) {
+        if (!placed[t] && (chosen < 0 || types.tdist[t] > types.tdist[chosen])) chosen = t;
+      }
+      placed[chosen] = true;
+      expected[k] = chosen;
+    }
+    std::array<int, crystal::MAXTYPE> order{};
+    ASSERT_EQ(atoms::VoidFileOrder(types, order), types.ntype);
+    ASSERT_EQ(order, expected) << "round " << round;
+  }
 }
 
 TEST(VertexTypes, VertexJustBelowAnIntegerMatchesATypeAtZero) {

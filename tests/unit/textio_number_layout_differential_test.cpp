@@ -357,4 +357,32 @@ TEST(NumberLayoutDifferential, SameTextsAsTheSnprintfLayouts) {
   EXPECT_TRUE(differences.empty()) << values.size() << " values\n" << report;
 }
 
+// The listings' 5 and 6 decimals are written by a digit method of their own:
+// every decimal part (a stride of them for 6), a quarter unit off the tie.
+TEST(NumberLayoutDifferential, EveryDecimalPartOfTheListingLayouts) {
+  for (const int decimals : {5, 6}) {
+    const double unit = std::pow(10.0, -decimals);
+    const int parts = decimals == 5 ? 100000 : 1000000;
+    for (int n = 0; n < parts; n += decimals == 5 ? 1 : 7) {
+      const double v = 3 + (n + 0.25) * unit;
+      ASSERT_EQ(textio::FormatFixed(v, 12, decimals), snprintf_layout::FormatFixed(v, 12, decimals))
+          << Describe(v) << " decimals " << decimals;
+      ASSERT_EQ(textio::FormatFixed(-v, 12, decimals),
+                snprintf_layout::FormatFixed(-v, 12, decimals))
+          << Describe(-v) << " decimals " << decimals;
+    }
+  }
+}
+
+// The integer layout takes the listings' small counts from a table; every
+// value around that range, in every width up to a few columns beyond it.
+TEST(NumberLayoutDifferential, SameIntegerTextsAsToChars) {
+  for (std::int64_t v = -1100; v <= 1100; ++v) {
+    for (int width = -1; width <= 6; ++width) {
+      ASSERT_EQ(textio::FormatInteger(v, width), snprintf_layout::FormatInteger(v, width))
+          << v << " in " << width;
+    }
+  }
+}
+
 }  // namespace

@@ -34,6 +34,10 @@ TEST(Record, FieldsFromColumnOne) {
       {"left-justified text keeps its padding", Record().LeftJustifiedText("NA", 5), "NA   "},
       {"left-justified text cut to its width", Record().LeftJustifiedText("ABCDEFG", 5).Text("|"),
        "ABCDE|"},
+      {"names in 8 columns: filling, cut and padded",
+       Record().LeftJustifiedText("ABCDEFGH", 8).LeftJustifiedText("IJKLMNOPQ", 8)
+           .LeftJustifiedText("RS", 8).Text("|"),
+       "ABCDEFGHIJKLMNOPRS      |"},
       {"a record longer than its first room",
        Record().Blanks(130).Text("ABCDEFGHIJ").Integer(7, 100).Text("|"),
        std::string(130, ' ') + "ABCDEFGHIJ" + std::string(99, ' ') + "7|"},
@@ -43,6 +47,29 @@ TEST(Record, FieldsFromColumnOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.record.Str(), c.expected);
+  }
+}
+
+// A copy writes into its own room: short and grown records, copied and
+// assigned, both go on independently, the held-back blanks included.
+TEST(Record, CopiesGoOnOnTheirOwn) {
+  for (const std::size_t blanks : {std::size_t{3}, std::size_t{200}}) {
+    SCOPED_TRACE(blanks);
+    Record original;
+    original.Text("AB").Blanks(static_cast<int>(blanks));
+    Record copy(original);
+    Record assigned;
+    assigned.Text(std::string(300, 'x'));
+    assigned = original;
+    original.Text("1");
+    copy.Text("2");
+    assigned.Text("3").Blanks(1).Text("4");
+    const std::string gap(blanks, ' ');
+    EXPECT_EQ(original.Str(), "AB" + gap + "1");
+    EXPECT_EQ(copy.Str(), "AB" + gap + "2");
+    EXPECT_EQ(assigned.Str(), "AB" + gap + "3 4");
+    copy = copy;
+    EXPECT_EQ(copy.Str(), "AB" + gap + "2");
   }
 }
 
