@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "geometry/neighbours.hpp"
 
@@ -48,14 +50,30 @@ void StoreVertex(DomainVertexTable<Real>& v, int at, const PlaneVertexResult<Rea
   v.vr[at] = LengthOf(v.vx[at], v.vy[at], v.vz[at]);
 }
 
+// Sixteen bytes of Real values, computed on lane by lane.
+template <typename Real>
+struct SixteenBytesOf;
+template <>
+struct SixteenBytesOf<float> {
+  typedef float type __attribute__((vector_size(16)));
+};
+template <>
+struct SixteenBytesOf<double> {
+  typedef double type __attribute__((vector_size(16)));
+};
+
 // The planes that shape the polyhedron so far, in ascending plane number,
 // with their normals and their limits (plane distance + EPSP) side by side in
-// columns, so that the inside test runs over contiguous values. Only the
-// first `count` entries are ever read, so the columns are left uninitialised.
+// columns, so that the inside test runs over contiguous values, several
+// planes at a time. Past the last plane the columns hold planes no point lies
+// beyond (zero normal, infinite limit) up to a whole group; the rest is never
+// read, so the columns are left uninitialised.
 template <typename Real>
 struct UsedPlanes {
+  static constexpr int kLanes = 16 / int(sizeof(Real));  // planes tested at once
+  using Lanes = typename SixteenBytesOf<Real>::type;
   std::array<int, MAXNB> plane;
-  std::array<Real, MAXNB> nx, ny, nz, limit;
+  std::array<Real, MAXNB + kLanes> nx, ny, nz, limit;
   int count = 0;
   void Add(const NeighbourList<Real>& list, int n, Real epsP) {
     int at = count;
@@ -73,11 +91,29 @@ struct UsedPlanes {
     nz[at] = list.pz[n];
     limit[at] = list.hnb[n] + epsP;
     ++count;
+    for (int k = count; k < count + kLanes - 1; ++k) {
+      nx[k] = ny[k] = nz[k] = Real(0);
+      limit[k] = std::numeric_limits<Real>::infinity();
+    }
   }
   // Whether the point lies beyond used plane u; the same operations as
   // AlongNormal(list, plane[u], x, y, z) > hnb + EPSP.
   bool Beyond(int u, Real x, Real y, Real z) const {
     return x * nx[u] + y * ny[u] + z * nz[u] > limit[u];
+  }
+  // The first of the planes u .. u + kLanes - 1 the point lies beyond, or
+  // -1: each lane computes what Beyond computes.
+  int FirstBeyond(int u, Real x, Real y, Real z) const {
+    Lanes a, b, c, l;
+    std::memcpy(&a, &nx[u], sizeof a);
+    std::memcpy(&b, &ny[u], sizeof b);
+    std::memcpy(&c, &nz[u], sizeof c);
+    std::memcpy(&l, &limit[u], sizeof l);
+    const auto beyond = x * a + y * b + z * c > l;
+    for (int k = 0; k < kLanes; ++k) {
+      if (beyond[k]) return u + k;
+    }
+    return -1;
   }
 };
 
@@ -112,9 +148,12 @@ bool RemoveCutVertices(const NeighbourList<Real>& list, int i, Real epsC,
 template <typename Real>
 bool InsideUsedPlanes(const UsedPlanes<Real>& used, Real x, Real y, Real z, int& rejecting) {
   if (rejecting < used.count && used.Beyond(rejecting, x, y, z)) return false;
-  for (int u = 0; u < used.count; ++u) {
-    if (u != rejecting && used.Beyond(u, x, y, z)) {
-      rejecting = u;
+  // The plane just tried is tried again among the others; it turns nothing
+  // away there.
+  for (int u = 0; u < used.count; u += UsedPlanes<Real>::kLanes) {
+    const int beyond = used.FirstBeyond(u, x, y, z);
+    if (beyond >= 0) {
+      rejecting = beyond;
       return false;
     }
   }
