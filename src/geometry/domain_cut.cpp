@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
+#include "geometry/lanes.hpp"
 #include "geometry/neighbours.hpp"
 
 namespace crystal {
@@ -50,18 +50,6 @@ void StoreVertex(DomainVertexTable<Real>& v, int at, const PlaneVertexResult<Rea
   v.vr[at] = LengthOf(v.vx[at], v.vy[at], v.vz[at]);
 }
 
-// Sixteen bytes of Real values, computed on lane by lane.
-template <typename Real>
-struct SixteenBytesOf;
-template <>
-struct SixteenBytesOf<float> {
-  typedef float type __attribute__((vector_size(16)));
-};
-template <>
-struct SixteenBytesOf<double> {
-  typedef double type __attribute__((vector_size(16)));
-};
-
 // The planes that shape the polyhedron so far, in ascending plane number,
 // with their normals and their limits (plane distance + EPSP) side by side in
 // columns, so that the inside test runs over contiguous values, several
@@ -70,8 +58,7 @@ struct SixteenBytesOf<double> {
 // read, so the columns are left uninitialised.
 template <typename Real>
 struct UsedPlanes {
-  static constexpr int kLanes = 16 / int(sizeof(Real));  // planes tested at once
-  using Lanes = typename SixteenBytesOf<Real>::type;
+  static constexpr int kLanes = crystal::kLanes<Real>;  // planes tested at once
   std::array<int, MAXNB> plane;
   std::array<Real, MAXNB + kLanes> nx, ny, nz, limit;
   int count = 0;
@@ -104,12 +91,8 @@ struct UsedPlanes {
   // The first of the planes u .. u + kLanes - 1 the point lies beyond, or
   // -1: each lane computes what Beyond computes.
   int FirstBeyond(int u, Real x, Real y, Real z) const {
-    Lanes a, b, c, l;
-    std::memcpy(&a, &nx[u], sizeof a);
-    std::memcpy(&b, &ny[u], sizeof b);
-    std::memcpy(&c, &nz[u], sizeof c);
-    std::memcpy(&l, &limit[u], sizeof l);
-    const auto beyond = x * a + y * b + z * c > l;
+    const auto beyond = x * LoadLanes(&nx[u]) + y * LoadLanes(&ny[u]) + z * LoadLanes(&nz[u]) >
+                        LoadLanes(&limit[u]);
     for (int k = 0; k < kLanes; ++k) {
       if (beyond[k]) return u + k;
     }
