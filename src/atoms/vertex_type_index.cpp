@@ -4,26 +4,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/expansion.hpp"
 #include "geometry/metric.hpp"
 
 namespace atoms {
 
 using crystal::Fractional;
 
-double ReducedCoordinate(const crystal::SymmetryBlock<double>& group, int m, int c,
-                         const Fractional<double>& p, int i, double epsx) {
-  const auto& row = group.rot[m][i];
-  double v = row[0] * p.x + row[1] * p.y + row[2] * p.z;
-  v = v + group.tra[m][i];
-  v = v + group.cen[c][i];
-  return crystal::Reduce(v, epsx);
-}
-
 Fractional<double> ReducedImage(const crystal::SymmetryBlock<double>& group, int m, int c,
                                 const Fractional<double>& p, double epsx) {
-  Fractional<double> q;
-  for (int i = 0; i < 3; ++i) q[i] = ReducedCoordinate(group, m, c, p, i, epsx);
-  return q;
+  return crystal::ImageOfRotated(crystal::RotatedBy(p, group, m), group, m, c, false, epsx);
 }
 
 VertexTypeIndex::VertexTypeIndex(const TypePositions& positions, int ntype, double epsx)
@@ -125,7 +115,7 @@ int MatchingType(const Fractional<double>& p, const crystal::SymmetryBlock<doubl
                  const VertexTypeIndex& index, double epsx) {
   for (int m = 0; m < group.nsym; ++m) {
     // The first coordinate of the image before its centring, summed as
-    // ReducedCoordinate sums it.
+    // ReducedImage sums it.
     const auto& row = group.rot[m][0];
     const double rotated = row[0] * p.x + row[1] * p.y + row[2] * p.z;
     const double translated = rotated + group.tra[m][0];

@@ -23,9 +23,7 @@ using TypePositions = std::array<crystal::Fractional<double>, crystal::MAXTYPE>;
 
 // The image of `p` under operation m and centring c, reduced into the cell:
 // the three rotation products summed first, then the translation, then the
-// centring vector; ReducedCoordinate gives its coordinate i alone.
-double ReducedCoordinate(const crystal::SymmetryBlock<double>& group, int m, int c,
-                         const crystal::Fractional<double>& p, int i, double epsx);
+// centring vector.
 crystal::Fractional<double> ReducedImage(const crystal::SymmetryBlock<double>& group, int m,
                                          int c, const crystal::Fractional<double>& p,
                                          double epsx);

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "atoms/vertex_type_index.hpp"
+#include "geometry/expansion.hpp"
 #include "geometry/metric.hpp"
 #include "textio/free_format.hpp"
 #include "textio/records.hpp"
@@ -283,18 +284,11 @@ void CompleteVertexTypes(VertexTypeTable& types, const crystal::SymmetryBlock<do
     Fractional<double> best = p;
     images.Restart(epsx);
     for (int m = 0; m < group.nsym; ++m) {
-      // Rotated and translated once per operation, summed as ReducedImage
-      // sums them; each centring then adds its vector.
-      Fractional<double> translated;
-      for (int i = 0; i < 3; ++i) {
-        const auto& row = group.rot[m][i];
-        const double v = row[0] * p.x + row[1] * p.y + row[2] * p.z;
-        translated[i] = v + group.tra[m][i];
-      }
+      // Rotated once per operation; each centring then gives the image as
+      // ReducedImage computes it.
+      const Fractional<double> rotated = crystal::RotatedBy(p, group, m);
       for (int c = 0; c < group.ncen; ++c) {
-        const Fractional<double> q{crystal::Reduce(translated.x + group.cen[c].x, epsx),
-                                   crystal::Reduce(translated.y + group.cen[c].y, epsx),
-                                   crystal::Reduce(translated.z + group.cen[c].z, epsx)};
+        const Fractional<double> q = crystal::ImageOfRotated(rotated, group, m, c, false, epsx);
         if (images.Contains(q)) continue;
         images.Insert(q);
         if (q.x + q.y + q.z < best.x + best.y + best.z) best = q;

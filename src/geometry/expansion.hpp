@@ -31,24 +31,31 @@ Fractional<Real> RotatedBy(const Fractional<Real>& x, const SymmetryBlock<Real>&
 }
 
 // The image of a rotated position under operation m with centring vector c:
-// translation and centring vector added in the order the settings name, then
-// reduced.
+// translation and centring vector added, the centring vector first when
+// `centringFirst`, then reduced with `eps`.
 template <typename Real>
 Fractional<Real> ImageOfRotated(const Fractional<Real>& rotated, const SymmetryBlock<Real>& group,
-                                int m, int c, const Settings<Real>& settings) {
+                                int m, int c, bool centringFirst, Real eps) {
   Fractional<Real> p;
   for (int i = 0; i < 3; ++i) {
     Real sum = rotated[i];
-    if (settings.centringBeforeTranslation) {
+    if (centringFirst) {
       sum = sum + group.cen[c][i];
       sum = sum + group.tra[m][i];
     } else {
       sum = sum + group.tra[m][i];
       sum = sum + group.cen[c][i];
     }
-    p[i] = Reduce(sum, settings.epsX);
+    p[i] = Reduce(sum, eps);
   }
   return p;
+}
+
+// The same in the order and with the tolerance the settings name.
+template <typename Real>
+Fractional<Real> ImageOfRotated(const Fractional<Real>& rotated, const SymmetryBlock<Real>& group,
+                                int m, int c, const Settings<Real>& settings) {
+  return ImageOfRotated(rotated, group, m, c, settings.centringBeforeTranslation, settings.epsX);
 }
 
 // Image of `x` under operation m with centring vector c, component by
