@@ -688,6 +688,20 @@ class BinnedSearch {
     return whole;
   }
 
+  // The translation tw of the window that reaches image translation t of an
+  // atom at difference d along one axis, and the difference dw the window
+  // takes: one less translation and one more difference where the window
+  // adds one to the difference; whether the window holds tw. Adding zero
+  // elsewhere keeps the difference, but for -0 turned +0; it only enters
+  // through Real(tw) + dw, where Real(tw) is never -0, so the sum is the
+  // same, and no branch depends on the side.
+  static bool Windowed(Real d, int range, int t, Real epsX, Real& dw, int& tw) {
+    const bool below = d < -epsX;
+    dw = d + Real(below);
+    tw = t - int(below);
+    return (tw >= -range) & (tw <= range - int(dw > epsX));
+  }
+
   // The atoms bins_.pos[begin..end) under the image translations
   // `translation`: those that pass the window and length tests of Collect
   // are staged, to become candidates in Flush; whether none was left out for
@@ -705,22 +719,11 @@ class BinnedSearch {
       int staged = staged_;
       for (int at = block; at < blockEnd; ++at) {
         const Fractional<Real>& atom = bins_.pos[std::size_t(at)];
-        // The translation of the window that reaches the image translation
-        // of the atom: one less where the window adds one to the difference.
-        // Adding zero elsewhere keeps the difference, but for -0 turned +0;
-        // it only enters through Real(t) + dw, where Real(t) is never -0, so
-        // the sum is the same, and no branch depends on the side.
-        const auto windowed = [epsX](Real d, int range, int t, Real& dw, int& tw) {
-          const bool below = d < -epsX;
-          dw = d + Real(below);
-          tw = t - int(below);
-          return (tw >= -range) & (tw <= range - int(dw > epsX));
-        };
         Real dx0, dy0, dz0;
         int tx, ty, tz;
-        const bool inWindow = windowed(atom.x - c.x, ranges[0], translation[0], dx0, tx) &
-                              windowed(atom.y - c.y, ranges[1], translation[1], dy0, ty) &
-                              windowed(atom.z - c.z, ranges[2], translation[2], dz0, tz);
+        const bool inWindow = Windowed(atom.x - c.x, ranges[0], translation[0], epsX, dx0, tx) &
+                              Windowed(atom.y - c.y, ranges[1], translation[1], epsX, dy0, ty) &
+                              Windowed(atom.z - c.z, ranges[2], translation[2], epsX, dz0, tz);
         const Real dx = Real(tx) + dx0, dy = Real(ty) + dy0, dz = Real(tz) + dz0;
         const Real d2 = SquaredLength(g, dx, dy, dz);
         // Not the centre itself nor an atom on it.
@@ -741,20 +744,14 @@ class BinnedSearch {
     const Fractional<Real>& c = input_.centre;
     const std::array<int, 3>& ranges = input_.searchRanges;
     const Real epsX = epsX_;
-    const auto windowed = [epsX](Real d, int range, int t, Real& dw, int& tw) {
-      const bool below = d < -epsX;
-      dw = d + Real(below);
-      tw = t - int(below);
-      return tw >= -range && tw <= range - int(dw > epsX);
-    };
     bool whole = true;
     for (int at = begin; at < end; ++at) {
       const Fractional<Real>& atom = bins_.pos[std::size_t(at)];
       Real dx0, dy0, dz0;
       int tx, ty, tz;
-      if (!windowed(atom.x - c.x, ranges[0], translation[0], dx0, tx) ||
-          !windowed(atom.y - c.y, ranges[1], translation[1], dy0, ty) ||
-          !windowed(atom.z - c.z, ranges[2], translation[2], dz0, tz)) {
+      if (!Windowed(atom.x - c.x, ranges[0], translation[0], epsX, dx0, tx) ||
+          !Windowed(atom.y - c.y, ranges[1], translation[1], epsX, dy0, ty) ||
+          !Windowed(atom.z - c.z, ranges[2], translation[2], epsX, dz0, tz)) {
         continue;
       }
       const Real dx = Real(tx) + dx0, dy = Real(ty) + dy0, dz = Real(tz) + dz0;
