@@ -16,8 +16,8 @@ void CollectDomainFaces(const NeighbourList<Real>& neighbours, const FaceList<Re
   for (int n = 0; n < nlist && f < MAXFACE; ++n) {
     if (neighbours.nvp[n] < 3) continue;
     out.normal[f] = {neighbours.px[n], neighbours.py[n], neighbours.pz[n]};
-    out.vertexCount[f] = neighbours.nvp[n];
-    const int copied = std::min(neighbours.nvp[n], MAXFV);
+    const int copied = std::clamp(faces.fcv[f], 0, MAXFV);
+    out.vertexCount[f] = copied;
     std::copy_n(faces.fv[f].begin(), copied, out.vertex[f].begin());
     ++f;
   }

@@ -14,7 +14,7 @@ void CollectHullFaces(const FaceTable& table, const HullFaces& hull, PictureFace
   out.faceCount = std::clamp(hull.nhf, 0, MAXFACE);
   for (int f = 0; f < out.faceCount; ++f) {
     out.normal[f] = {hull.hfx[f], hull.hfy[f], hull.hfz[f]};
-    out.vertexCount[f] = hull.hnv[f];
+    out.vertexCount[f] = hull.hcv[f];
     out.vertex[f] = hull.hiv[f];
   }
 }

@@ -77,6 +77,7 @@ HullStatus AddFace(const FaceTable& table, const OrientedPlane& plane, float puc
   hull.hfz[f] = plane.uz;
   hull.hfd[f] = plane.h;
   hull.hnv[f] = 0;
+  hull.hcv[f] = 0;
   for (int e = 0; e < table.cnf; ++e) {
     if (!LiesOnFace(OffsetFromPlane(plane, EntryPosition(table, e)), pucklim)) continue;
     if (hull.hnv[f] == MAXFV) return HullStatus::TooManyFaceVertices;
@@ -103,10 +104,10 @@ HullStatus FindSupportingPlanes(const FaceTable& table, float pucklim, HullFaces
   return HullStatus::Built;
 }
 
-// Twice the area of a face whose vertices are in cyclic order: the sum of
-// the cross products of its fan triangles about the first vertex.
+// Twice the area of a face whose cycle is ordered: the sum of the cross
+// products of its fan triangles about the first vertex.
 float TwiceFanArea(const FaceTable& table, const HullFaces& hull, int f) {
-  const int n = hull.hnv[f];
+  const int n = hull.hcv[f];
   float a2 = 0;
   if (n < 3) return a2;
   const Cartesian<float> p1 = EntryPosition(table, hull.hiv[f][0]);
@@ -138,8 +139,8 @@ float OrderHullFacesAndMeasureVolume(const FaceTable& table, HullFaces& hull) {
   const auto point = [&table](int e) { return EntryPosition(table, e); };
   for (int f = 0; f < hull.nhf; ++f) {
     const Cartesian<float> normal{hull.hfx[f], hull.hfy[f], hull.hfz[f]};
-    OrderFaceCycle<float>(std::span<int>(hull.hiv[f]), hull.hnv[f], normal, point,
-                          std::span<float>(hull.fang));
+    hull.hcv[f] = OrderFaceCycle<float>(std::span<int>(hull.hiv[f]), hull.hnv[f], normal, point,
+                                        std::span<float>(hull.fang));
     vol = vol + hull.hfd[f] * TwiceFanArea(table, hull, f) / 6.0f;
   }
   return vol;
@@ -147,7 +148,7 @@ float OrderHullFacesAndMeasureVolume(const FaceTable& table, HullFaces& hull) {
 
 bool SharesHullEdge(const HullFaces& hull, int i, int j) {
   for (int f = 0; f < hull.nhf; ++f) {
-    const int n = hull.hnv[f];
+    const int n = hull.hcv[f];
     for (int k = 0; k < n; ++k) {
       if (hull.hiv[f][k] != i) continue;
       const int before = hull.hiv[f][(k + n - 1) % n];

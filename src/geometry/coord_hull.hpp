@@ -26,8 +26,10 @@ struct HullFaces {
   std::array<float, MAXFACE> hfd{};                // plane distance from the centre, >= 0
   std::array<int, MAXFACE> hnv{};                  // vertices of the face
   // FaceTable entries (0-based) at the vertices: ascending when the face is
-  // found, in cyclic order once the faces are ordered.
+  // found; once the faces are ordered, the first hcv in cyclic order (the
+  // corners and the entries on an edge), then those inside the face.
   std::array<std::array<int, MAXFV>, MAXFACE> hiv{};
+  std::array<int, MAXFACE> hcv{};  // entries in the cycle of the face
   std::array<std::int16_t, MAXFACE> nface{};  // per entry: faces it is a vertex of
   std::array<float, MAXFV> fang{};            // scratch: signed vertex angles
 };
@@ -49,13 +51,14 @@ inline Cartesian<float> EntryPosition(const FaceTable& table, int e) {
 // A stop drops the faces found so far (nhf is 0 afterwards).
 HullStatus BuildSupportingPlaneHull(const FaceTable& table, float pucklim, HullFaces& hull);
 
-// Puts the vertices of every hull face into cyclic order and returns the
-// volume of the polyhedron: the sum over the faces of plane distance times
-// twice the fan area, divided by 6.
+// Puts the vertices of every hull face into cyclic order (entries inside a
+// face behind its cycle) and returns the volume of the polyhedron: the sum
+// over the faces of plane distance times twice the fan area of the cycle,
+// divided by 6.
 float OrderHullFacesAndMeasureVolume(const FaceTable& table, HullFaces& hull);
 
-// Whether entries i and j follow each other in the cyclic order of some
-// hull face (the last position followed by the first).
+// Whether entries i and j follow each other in the cycle of some hull face
+// (its last position followed by the first).
 bool SharesHullEdge(const HullFaces& hull, int i, int j);
 
 }  // namespace crystal

@@ -47,7 +47,11 @@ struct DomainVertexTable {
 template <typename Real>
 struct FaceList {
   int nf = 0;
-  std::array<std::array<int, MAXFV>, MAXFACE> fv{};  // vertex numbers (0-based) per face
+  // Vertex numbers (0-based) per face: ascending after the contacts are
+  // found; once the faces are ordered, the first fcv in cyclic order (the
+  // corners and the vertices on an edge), then those inside the face.
+  std::array<std::array<int, MAXFV>, MAXFACE> fv{};
+  std::array<int, MAXFACE> fcv{};                    // vertices in the cycle of each face
   std::array<int, MAXFACE> fneighbour{};             // neighbour (0-based) of each face
   std::array<Real, MAXFV> fang{};                    // scratch: signed angles
   int ne = 0;

@@ -2,11 +2,14 @@
 // The cyclic order of the vertices of a planar face, shared by the faces of
 // a Dirichlet domain and those of a coordination polyhedron.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <utility>
 
+#include "geometry/limits.hpp"
 #include "geometry/vec.hpp"
+#include "textio/failure.hpp"
 
 namespace crystal {
 
@@ -17,6 +20,19 @@ namespace face_order_detail {
 // rounded cosine does not tell their order or their side apart reliably.
 template <typename Real>
 inline constexpr Real kAngleMargin = Real(0.01);
+
+// A vertex within this fraction of the face's extent (its largest distance
+// from the first vertex) of the boundary of the polygon spanned by the other
+// vertices counts as on that boundary, a corner or on an edge; one deeper
+// inside lies inside the face. The same margin separates a turn of the cycle
+// that is clearly convex or clearly reflex from one that is straight. It
+// lies well above the rounding of the positions (single precision for the
+// void program and the coordination polyhedra) and well below any distance
+// that matters in a drawing or an area.
+template <typename Real>
+inline constexpr double kInPlaneTolerance = 1e-7;
+template <>
+inline constexpr double kInPlaneTolerance<float> = 1e-4;
 
 template <typename Real>
 Real HalfTurn() {
@@ -130,26 +146,207 @@ void OrderByAngleAboutCentroid(std::span<int> cycle, int n, const Vec3<Real, Fra
   SortFromSecond(cycle, n, key);
 }
 
+
+// Twice the signed area of the triangle (a, b, c) projected on the face
+// plane: positive where a, b, c turn counter-clockwise seen from the tip of
+// `normal`, a unit vector.
+template <typename Real, typename Frame>
+Real TurnOf(const Vec3<Real, Frame>& a, const Vec3<Real, Frame>& b, const Vec3<Real, Frame>& c,
+            const Vec3<Real, Frame>& normal) {
+  const Real ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+  const Real wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
+  return (uy * wz - uz * wy) * normal.x + (uz * wx - ux * wz) * normal.y +
+         (ux * wy - uy * wx) * normal.z;
+}
+
+// The in-plane tolerance of a face in its length unit: kInPlaneTolerance
+// times the largest distance of a vertex from the first.
+template <typename Real, typename Frame, typename PointOf>
+Real InPlaneToleranceOf(std::span<const int> cycle, int n, PointOf& point) {
+  const Vec3<Real, Frame> p1 = point(cycle[0]);
+  Real reach = 0;
+  for (int k = 1; k < n; ++k) {
+    const Vec3<Real, Frame> p = point(cycle[k]);
+    const Real dx = p.x - p1.x, dy = p.y - p1.y, dz = p.z - p1.z;
+    reach = std::max(reach, dx * dx + dy * dy + dz * dz);
+  }
+  return static_cast<Real>(kInPlaneTolerance<Real> * std::sqrt(double(reach)));
+}
+
+enum class TurnTest {
+  StrictlyConvex,  // every vertex beyond the chord of its two neighbours by more than tol
+  NotReflex,       // no vertex behind that chord by more than tol, none turning back
+};
+
+// Whether every turn of the cycle cycle[0..n-1] (closed) passes the test:
+// the distance of each vertex from the chord between the vertices before
+// and after it, on the outer side positive, compared with `tol`. A vertex
+// within tol of its chord must lie ahead of the vertex before it, seen
+// along the face plane, and the vertex after it ahead of it, or the cycle
+// folds back on itself there.
+template <typename Real, typename Frame, typename PointOf>
+bool EveryTurnPasses(std::span<const int> cycle, int n, const Vec3<Real, Frame>& normal,
+                     PointOf& point, Real tol, TurnTest test) {
+  for (int k = 0; k < n; ++k) {
+    const Vec3<Real, Frame> a = point(cycle[(k + n - 1) % n]);
+    const Vec3<Real, Frame> b = point(cycle[k]);
+    const Vec3<Real, Frame> c = point(cycle[(k + 1) % n]);
+    const Real turn = TurnOf(a, b, c, normal);
+    const Real cx = c.x - a.x, cy = c.y - a.y, cz = c.z - a.z;
+    // turn / |c - a| is the distance from the chord; compared squared.
+    const bool beyond = turn * turn > tol * tol * (cx * cx + cy * cy + cz * cz);
+    if (test == TurnTest::StrictlyConvex) {
+      if (!(turn > 0 && beyond)) return false;
+      continue;
+    }
+    if (beyond) {
+      if (turn < 0) return false;
+      continue;
+    }
+    const Real ix = b.x - a.x, iy = b.y - a.y, iz = b.z - a.z;
+    const Real ox = c.x - b.x, oy = c.y - b.y, oz = c.z - b.z;
+    const Real in = ix * normal.x + iy * normal.y + iz * normal.z;
+    const Real out = ox * normal.x + oy * normal.y + oz * normal.z;
+    if (!((ix * ox + iy * oy + iz * oz) - in * out > 0)) return false;
+  }
+  return true;
+}
+
+// Moves the vertices that lie inside the face, deeper than the in-plane
+// tolerance `tol` within the convex polygon of all the face's vertices
+// projected on its plane, behind the others, and returns how many others
+// there are: the corners and the vertices on an edge, which form the
+// face's cycle. Where there is such an inner vertex both groups are left in
+// ascending vertex order, so that the cycle starts at its lowest-numbered
+// vertex; otherwise the order is not touched and n is returned. The
+// decision is taken in double precision on the projection, so a puckered
+// face is decided as if it were flat.
+template <typename Real, typename Frame, typename PointOf>
+int MoveInnerVerticesBack(std::span<int> cycle, int n, const Vec3<Real, Frame>& normal,
+                          PointOf& point, Real tol) {
+  if (n > MAXFV) throw textio::InternalFault("face order: more vertices than a face holds");
+  // In-plane axes: e1 towards the vertex farthest from the first, e2 a
+  // quarter turn counter-clockwise from it seen from the tip of the normal.
+  const double nx = normal.x, ny = normal.y, nz = normal.z;
+  const Vec3<Real, Frame> p1 = point(cycle[0]);
+  std::array<double, MAXFV> dx{}, dy{}, dz{};
+  int far = 0;
+  double farthest = 0;
+  for (int k = 0; k < n; ++k) {
+    const Vec3<Real, Frame> p = point(cycle[k]);
+    dx[k] = double(p.x) - double(p1.x);
+    dy[k] = double(p.y) - double(p1.y);
+    dz[k] = double(p.z) - double(p1.z);
+    const double off = dx[k] * nx + dy[k] * ny + dz[k] * nz;
+    const double ix = dx[k] - off * nx, iy = dy[k] - off * ny, iz = dz[k] - off * nz;
+    const double r = ix * ix + iy * iy + iz * iz;
+    if (r > farthest) {
+      farthest = r;
+      far = k;
+    }
+  }
+  if (!(farthest > 0)) return n;
+  const double off = dx[far] * nx + dy[far] * ny + dz[far] * nz;
+  const double length = std::sqrt(farthest);
+  const double ax = (dx[far] - off * nx) / length, ay = (dy[far] - off * ny) / length,
+               az = (dz[far] - off * nz) / length;
+  const double bx = ny * az - nz * ay, by = nz * ax - nx * az, bz = nx * ay - ny * ax;
+  std::array<double, MAXFV> u{}, v{};
+  for (int k = 0; k < n; ++k) {
+    u[k] = dx[k] * ax + dy[k] * ay + dz[k] * az;
+    v[k] = dx[k] * bx + dy[k] * by + dz[k] * bz;
+  }
+  // The strict corners of the projected polygon: Andrew's monotone chain,
+  // counter-clockwise, points on a straight stretch left out.
+  std::array<int, MAXFV> byU{};
+  for (int k = 0; k < n; ++k) byU[k] = k;
+  std::sort(byU.begin(), byU.begin() + n,
+            [&](int a, int b) { return u[a] < u[b] || (u[a] == u[b] && v[a] < v[b]); });
+  const auto cross = [&](int o, int a, int b) {
+    return (u[a] - u[o]) * (v[b] - v[o]) - (v[a] - v[o]) * (u[b] - u[o]);
+  };
+  std::array<int, 2 * MAXFV> corner{};
+  int corners = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int base = corners;
+    for (int s = 0; s < n; ++s) {
+      const int k = pass == 0 ? byU[s] : byU[n - 1 - s];
+      while (corners - base >= 2 && cross(corner[corners - 2], corner[corners - 1], k) <= 0) {
+        --corners;
+      }
+      corner[corners++] = k;
+    }
+    --corners;  // the last point of one chain starts the other
+  }
+  if (corners < 3) return n;  // all on one straight line: nothing lies inside
+  // A vertex that is no corner lies in the polygon; inside when farther
+  // than tol from every side.
+  std::array<bool, MAXFV> inner{};
+  int inside = 0;
+  for (int k = 0; k < n; ++k) {
+    bool nearSide = false;
+    for (int s = 0; s < corners && !nearSide; ++s) {
+      const int a = corner[s], b = corner[(s + 1) % corners];
+      if (a == k || b == k) {
+        nearSide = true;
+        break;
+      }
+      const double ex = u[b] - u[a], ey = v[b] - v[a];
+      const double edge2 = ex * ex + ey * ey;
+      const double qx = u[k] - u[a], qy = v[k] - v[a];
+      const double t = edge2 > 0 ? std::clamp((qx * ex + qy * ey) / edge2, 0.0, 1.0) : 0.0;
+      const double rx = qx - t * ex, ry = qy - t * ey;
+      nearSide = rx * rx + ry * ry <= double(tol) * double(tol);
+    }
+    inner[k] = !nearSide;
+    inside += inner[k] ? 1 : 0;
+  }
+  if (inside == 0) return n;
+  std::array<int, MAXFV> vertex{};
+  std::copy_n(cycle.begin(), n, vertex.begin());
+  int boundary = 0, back = n - inside;
+  for (int k = 0; k < n; ++k) cycle[inner[k] ? back++ : boundary++] = vertex[k];
+  std::sort(cycle.begin(), cycle.begin() + boundary);
+  std::sort(cycle.begin() + boundary, cycle.begin() + n);
+  return boundary;
+}
+
 }  // namespace face_order_detail
 
 // Orders the n vertices of a planar face, cycle[0..n-1], into the cycle of
-// the polygon, counter-clockwise seen from the tip of `normal`, the first
-// vertex staying first. The order is that of the signed angle about the
-// first vertex (the angle at the first vertex between the direction to the
-// second vertex and the direction to each later one, negative where the
-// turn is clockwise; a selection sort from the second position on, the
-// first of equal angles staying first). Where those angles cannot fix the
-// cycle, because the first vertex lies on an edge between two others or on
-// one line with two others, the vertices are ordered by their angle about
-// the face's centroid instead. `point(v)` gives the position of vertex v;
-// `fang` is scratch of at least n values.
+// its polygon, counter-clockwise seen from the tip of `normal` (a unit
+// vector), and returns the length of the cycle. A vertex inside the polygon
+// (farther than the in-plane tolerance from its boundary) is no part of the
+// cycle: such vertices stand behind it, and the cycle starts at its own
+// lowest-numbered vertex. A vertex on an edge stands between the edge's
+// corners. The order is that of the signed angle about the first vertex
+// (the angle at the first vertex between the direction to the second vertex
+// and the direction to each later one, negative where the turn is
+// clockwise; a selection sort from the second position on, the first of
+// equal angles staying first) wherever that gives a convex cycle. Where it
+// cannot, because the first vertex lies on an edge between two others or
+// on one line with two others, or a vertex nearly coincides with the first,
+// the vertices are ordered by their angle about the centroid of the cycle's
+// vertices instead. `point(v)` gives the position of vertex v; `fang` is
+// scratch of at least n values.
 template <typename Real, typename Frame, typename PointOf>
-void OrderFaceCycle(std::span<int> cycle, int n, const Vec3<Real, Frame>& normal, PointOf point,
-                    std::span<Real> fang) {
-  if (n < 3) return;
-  face_order_detail::OrderByAngleAtFirst(cycle, n, normal, point, fang);
-  if (face_order_detail::AngleOrderIsClear(std::span<const Real>(fang), n)) return;
-  face_order_detail::OrderByAngleAboutCentroid(cycle, n, normal, point, fang);
+int OrderFaceCycle(std::span<int> cycle, int n, const Vec3<Real, Frame>& normal, PointOf point,
+                   std::span<Real> fang) {
+  using namespace face_order_detail;
+  if (n < 3) return n;
+  OrderByAngleAtFirst(cycle, n, normal, point, fang);
+  bool clear = AngleOrderIsClear(std::span<const Real>(fang), n);
+  const Real tol = InPlaneToleranceOf<Real, Frame>(std::span<const int>(cycle), n, point);
+  const std::span<const int> ordered(cycle);
+  if (clear && EveryTurnPasses(ordered, n, normal, point, tol, TurnTest::StrictlyConvex)) return n;
+  const int m = MoveInnerVerticesBack(cycle, n, normal, point, tol);
+  if (m < n) {
+    OrderByAngleAtFirst(cycle, m, normal, point, fang);
+    clear = AngleOrderIsClear(std::span<const Real>(fang), m);
+  }
+  if (clear && EveryTurnPasses(ordered, m, normal, point, tol, TurnTest::NotReflex)) return m;
+  OrderByAngleAboutCentroid(cycle, m, normal, point, fang);
+  return m;
 }
 
 }  // namespace crystal

@@ -159,8 +159,8 @@ void OrderFaceVertices(const NeighbourList<Real>& list, const DomainVertexTable<
   const auto point = [&vertices](int v) {
     return Cartesian<Real>{vertices.vx[v], vertices.vy[v], vertices.vz[v]};
   };
-  OrderFaceCycle<Real>(std::span<int>(faces.fv[face]), list.nvp[neighbour], normal, point,
-                       std::span<Real>(faces.fang));
+  faces.fcv[face] = OrderFaceCycle<Real>(std::span<int>(faces.fv[face]), list.nvp[neighbour],
+                                         normal, point, std::span<Real>(faces.fang));
 }
 
 template <typename Real>
@@ -214,7 +214,7 @@ void AnalyseFaces(NeighbourList<Real>& list, const DomainVertexTable<Real>& vert
       list.star[i] = FootPointOutside(list, nlist, i, settings.epsP);
       OrderFaceVertices(list, vertices, faces, f, i);
       const FaceMeasure<Real> m =
-          MeasureFace(vertices, std::span<const int>(faces.fv[f].data(), n), settings.epsX);
+          MeasureFace(vertices, std::span<const int>(faces.fv[f].data(), faces.fcv[f]), settings.epsX);
       faces.farea[f] = m.area;
       faces.vsum = faces.vsum + list.hnb[i] * m.area;
       const Real d = list.dnb[i];

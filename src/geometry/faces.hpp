@@ -41,8 +41,9 @@ template <typename Real>
 bool FootPointOutside(const NeighbourList<Real>& list, int nlist, int i, Real epsP);
 
 // Puts the vertices of face `face` (the plane of neighbour `neighbour`) into
-// cyclic order: the first vertex stays, the others follow by increasing
-// signed angle, counter-clockwise seen from outside.
+// cyclic order, counter-clockwise seen from outside, from the face's
+// lowest-numbered vertex on, with any vertex inside the face behind the
+// cycle, and sets the length of the cycle.
 template <typename Real>
 void OrderFaceVertices(const NeighbourList<Real>& list, const DomainVertexTable<Real>& vertices,
                        FaceList<Real>& faces, int face, int neighbour);

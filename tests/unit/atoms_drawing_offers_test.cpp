@@ -63,6 +63,7 @@ struct CubeDomain {
       neighbours.nvp[n] = list[n].nvp;
       if (list[n].nvp >= 3 && n < 7) {
         for (int k = 0; k < 4; ++k) faces.fv[f][k] = list[n].fv[k];
+        faces.fcv[f] = 4;
         ++f;
       }
     }
@@ -354,7 +355,7 @@ TEST(PolyhedronDrawing, HullFacesInTheirOrderWithThePolyhedronTexts) {
   crystal::HullFaces hull;
   hull.nhf = 1;
   hull.hfx[0] = hull.hfy[0] = hull.hfz[0] = 0.57735f;
-  hull.hnv[0] = 3;
+  hull.hnv[0] = hull.hcv[0] = 3;
   hull.hiv[0] = {2, 0, 1};
   const std::string name = "O1", group = "F d -3 m";
   const crystal::PolyhedronPicture picture{table, hull, view, title, name, group, 1.5f, 3.0f, 2};

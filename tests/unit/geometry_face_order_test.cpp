@@ -337,4 +337,194 @@ TEST(FaceOrder, AFirstVertexOnAStraightLineWithTwoOthersGivesThePolygonsCycle) {
   }
 }
 
+// A face built in its own plane: the polygon's corners, vertices on its
+// edges and vertices inside it, each vertex with its place along the
+// boundary (corner k at k, a vertex on the edge from corner k at k + t),
+// inner vertices without one. Twins are vertices at nearly one place.
+struct BuiltFace {
+  std::vector<std::array<double, 2>> uv;  // per vertex label
+  std::vector<double> place;              // along the boundary; < 0: inside
+  int corners = 0;
+  double area = 0;  // of the polygon
+};
+
+// Corners on an ellipse at angles at least 0.25 apart; `onEdges` vertices on
+// its edges, away from the corners; `inside` vertices well inside (at least
+// a tenth of the smaller radius from every edge); `twins` copies of random
+// boundary vertices moved by `twinGap` (relative to the face's size) in a
+// random direction; all labels shuffled.
+BuiltFace BuildFace(std::mt19937& rng, int corners, int onEdges, int inside, int twins,
+                    double twinGap) {
+  std::uniform_real_distribution<double> uni(0, 1);
+  BuiltFace face;
+  face.corners = corners;
+  const double ra = 0.5 + uni(rng), rb = 0.5 + uni(rng);
+  std::vector<double> gap(corners);
+  for (double& g : gap) g = uni(rng);
+  const double spare = (2 * M_PI - 0.25 * corners) / std::accumulate(gap.begin(), gap.end(), 0.0);
+  double a = 2 * M_PI * uni(rng);
+  std::vector<std::array<double, 2>> corner;
+  for (int k = 0; k < corners; ++k) {
+    a += 0.25 + spare * gap[k];
+    corner.push_back({ra * std::cos(a), rb * std::sin(a)});
+  }
+  for (int k = 0; k < corners; ++k) {
+    const auto& p = corner[k];
+    const auto& q = corner[(k + 1) % corners];
+    face.area += 0.5 * (p[0] * q[1] - p[1] * q[0]);
+  }
+  struct Vertex {
+    std::array<double, 2> uv;
+    double place;
+  };
+  std::vector<Vertex> v;
+  for (int k = 0; k < corners; ++k) v.push_back({corner[k], double(k)});
+  for (int e = 0; e < onEdges; ++e) {
+    const int k = static_cast<int>(rng() % corners);
+    const double t = 0.1 + 0.8 * uni(rng);
+    const auto& p = corner[k];
+    const auto& q = corner[(k + 1) % corners];
+    v.push_back({{p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])}, k + t});
+  }
+  // A thin polygon may hold fewer inner vertices than asked for.
+  const double margin = 0.1 * std::min(ra, rb);
+  for (int placed = 0, tries = 0; placed < inside && tries < 1000; ++tries) {
+    const std::array<double, 2> p{ra * (2 * uni(rng) - 1), rb * (2 * uni(rng) - 1)};
+    bool deep = true;
+    for (int k = 0; k < corners && deep; ++k) {
+      const auto& c = corner[k];
+      const auto& d = corner[(k + 1) % corners];
+      const double ex = d[0] - c[0], ey = d[1] - c[1];
+      deep = (ex * (p[1] - c[1]) - ey * (p[0] - c[0])) / std::hypot(ex, ey) > margin;
+    }
+    if (!deep) continue;
+    v.push_back({p, -1});
+    ++placed;
+  }
+  const int boundary = corners + onEdges;
+  for (int t = 0; t < twins; ++t) {
+    const Vertex& of = v[rng() % boundary];
+    const double turn = 2 * M_PI * uni(rng);
+    const double r = twinGap * std::max(ra, rb);
+    v.push_back({{of.uv[0] + r * std::cos(turn), of.uv[1] + r * std::sin(turn)}, of.place});
+  }
+  std::shuffle(v.begin(), v.end(), rng);
+  for (const Vertex& x : v) {
+    face.uv.push_back(x.uv);
+    face.place.push_back(x.place);
+  }
+  return face;
+}
+
+// Checks an ordered face: `count` vertices in the cycle, which holds every
+// vertex on the boundary, starts at the lowest-numbered of them and runs
+// counter-clockwise (twins in either order); the inner vertices behind it
+// in ascending order.
+::testing::AssertionResult IsTheCycleOf(const BuiltFace& face, std::span<const int> cycle,
+                                        int count) {
+  const int n = static_cast<int>(face.place.size());
+  std::vector<int> boundary, inner;
+  for (int v = 0; v < n; ++v) (face.place[v] < 0 ? inner : boundary).push_back(v);
+  if (count != static_cast<int>(boundary.size())) {
+    return ::testing::AssertionFailure() << "cycle of " << count << " for " << boundary.size();
+  }
+  if (!std::equal(inner.begin(), inner.end(), cycle.begin() + count)) {
+    return ::testing::AssertionFailure() << "inner vertices not behind the cycle";
+  }
+  if (cycle[0] != boundary[0]) return ::testing::AssertionFailure() << "starts at " << cycle[0];
+  const double start = face.place[cycle[0]];
+  double last = 0;
+  for (int k = 1; k < count; ++k) {
+    double along = std::fmod(face.place[cycle[k]] - start + face.corners, face.corners);
+    // A twin of the first vertex may close the cycle.
+    if (along == 0 && k > 1 && last > 0) along = face.corners;
+    if (along < last) {
+      return ::testing::AssertionFailure() << "position " << k << " goes back";
+    }
+    last = along;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Faces with vertices on their edges, inside them and nearly coinciding
+// with others (closer than the in-plane tolerance, a twin of the first
+// vertex among them), puckered off their plane, in random planes and sizes:
+// the cycle of the polygon, inner vertices behind it, and the fan area of
+// the cycle that of the polygon.
+template <typename Real>
+void CheckFacesWithInnerAndNearlyCoincidentVertices(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> uni(0, 1);
+  const double tolerance = crystal::face_order_detail::kInPlaneTolerance<Real>;
+  int withInner = 0, withTwins = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    const int corners = 3 + static_cast<int>(rng() % 10);
+    const int onEdges = static_cast<int>(rng() % 4);
+    const int inside = trial % 3 == 0 ? 0 : 1 + static_cast<int>(rng() % 8);
+    const int twins = trial % 4 == 0 ? 1 + static_cast<int>(rng() % 2) : 0;
+    const BuiltFace face = BuildFace(rng, corners, onEdges, inside, twins, 0.05 * tolerance);
+    const int n = static_cast<int>(face.uv.size());
+    if (n > crystal::MAXFV) continue;
+    withInner += std::count_if(face.place.begin(), face.place.end(), [](double p) { return p < 0; }) > 0;
+    withTwins += twins > 0;
+    const PlaneFrame frame = RandomFrame(rng);
+    const double scale = std::pow(10.0, -1 + 2 * uni(rng));
+    const double pucker = trial % 5 == 0 ? 0.05 * scale : 0;
+    std::vector<Cartesian<Real>> points;
+    for (const auto& uv : face.uv) {
+      const double off = pucker * (2 * uni(rng) - 1);
+      Cartesian<Real> p = InPlane<Real>(frame, scale * uv[0], scale * uv[1]);
+      p.x += Real(off * frame.normal[0]);
+      p.y += Real(off * frame.normal[1]);
+      p.z += Real(off * frame.normal[2]);
+      points.push_back(p);
+    }
+    std::array<int, crystal::MAXFV> cycle{};
+    std::iota(cycle.begin(), cycle.begin() + n, 0);
+    std::array<Real, crystal::MAXFV> scratch{};
+    const int count = crystal::OrderFaceCycle<Real>(
+        std::span<int>(cycle), n, NormalOf<Real>(frame), [&points](int v) { return points[v]; },
+        std::span<Real>(scratch));
+    ASSERT_TRUE(IsTheCycleOf(face, std::span<const int>(cycle.data(), n), count))
+        << "seed " << seed << " trial " << trial;
+    if (pucker > 0) continue;  // the fan of a puckered face is no plane polygon
+    const double fan = TwiceFanArea(points, std::span<const int>(cycle.data(), count)) / 2;
+    const double area = face.area * scale * scale;
+    ASSERT_NEAR(fan, area, 1e-3 * area) << "trial " << trial;
+  }
+  EXPECT_GT(withInner, 1500);
+  EXPECT_GT(withTwins, 500);
+}
+
+TEST(FaceOrder, InnerVerticesStandBehindTheCycleAndTwinsInIt) {
+  CheckFacesWithInnerAndNearlyCoincidentVertices<float>(5);
+  CheckFacesWithInnerAndNearlyCoincidentVertices<double>(6);
+}
+
+// The first two vertices nearly coincide and the direction between them
+// points into the face, so the angles about the first vertex are clear of
+// each other but give a folded cycle (1 0 ... with the far vertices on both
+// sides): the polygon's cycle all the same, its area kept.
+TEST(FaceOrder, ATwinOfTheFirstVertexPointingIntoTheFace) {
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 500; ++trial) {
+    const PlaneFrame frame = RandomFrame(rng);
+    // Triangle (0, 0), (1, -0.6), (1, 0.8) with the twin of vertex 0 a
+    // hundred-thousandth along (1, 0.3).
+    const std::vector<std::array<double, 2>> uv = {{0, 0}, {1e-5, 0.3e-5}, {1, -0.6}, {1, 0.8}};
+    std::vector<Cartesian<float>> points;
+    for (const auto& p : uv) points.push_back(InPlane<float>(frame, p[0], p[1]));
+    std::array<int, crystal::MAXFV> cycle{0, 1, 2, 3};
+    std::array<float, crystal::MAXFV> scratch{};
+    const int count = crystal::OrderFaceCycle<float>(
+        std::span<int>(cycle), 4, NormalOf<float>(frame), [&points](int v) { return points[v]; },
+        std::span<float>(scratch));
+    ASSERT_EQ(count, 4);
+    const std::vector<int> got(cycle.begin(), cycle.begin() + 4);
+    ASSERT_TRUE(got == (std::vector<int>{0, 1, 2, 3}) || got == (std::vector<int>{0, 2, 3, 1}))
+        << got[0] << got[1] << got[2] << got[3];
+    ASSERT_NEAR(TwiceFanArea(points, std::span<const int>(cycle.data(), 4)), 1.4f, 1e-4f);
+  }
+}
+
 }  // namespace
