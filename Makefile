@@ -5,7 +5,7 @@
 # when a step fails.
 
 PACKAGES := g++ cmake make pkg-config libgtest-dev libbenchmark-dev \
-            libcairo2-dev libx11-dev zlib1g-dev python3-gemmi voro++ xvfb xauth
+            libcairo2-dev libx11-dev zlib1g-dev python3-gemmi python3-scipy voro++ xvfb xauth
 PROGRAMS := zeto95 kavo95 ruvazeto ruvalerp ruvagen1 ruvagen2 ruvagen3 ruvagen4 ruvagen5
 BUILD    := build
 ASAN     := build-asan

@@ -402,28 +402,33 @@ std::vector<std::string> ListedEdges(const Lines& listing) {
   return edges;
 }
 
-// kavo95 on two atoms in P 1 2/m 1 and the void `voidLine`: projection on the
-// a,b plane, the void's polyhedron with 10 neighbours, no omission, no drawing.
-RunResult RunMonoclinicVoid(const WorkDir& dir, const std::string& voidLine) {
+// One framework atom and one void typed at the keyboard: projection on the
+// a,b plane, the void's polyhedron with the puckering limit left at 0.2 and
+// `last` neighbours, no omission, no drawing (or no recalculation).
+struct VoidCase {
+  std::string group;
+  std::string lattice;
+  Lines atoms;
+  std::string voidLine;
+  std::string last;
+};
+
+RunResult RunVoid(const WorkDir& dir, const VoidCase& c) {
   dir.CopyGeneratorFiles();
-  const Lines typed = {"0",
-                       "mono",
-                       "0",
-                       "Monoclinic",
-                       "rg10",
-                       "10.5116 4.8976 9.4513 90 100.87 90",
-                       "'A1' 1 4 .513827 .765581 .298552 1.677",
-                       "'A2' 1 4 .824017 .326391 .697466 .963",
-                       voidLine,
-                       kEnd,
-                       "3",
-                       "1",
-                       "0",
-                       "10",
-                       "0",
-                       "0",
-                       kEnd};
+  const Lines typed = Lines{"0", "mono", "0", "Monoclinic", c.group, c.lattice} + c.atoms +
+                      Lines{c.voidLine, kEnd, "3", "1", "0", c.last, "0", "0", kEnd};
   return RunProgram("kavo95", dir, Typed(typed));
+}
+
+// kavo95 on two atoms in P 1 2/m 1 and the void `voidLine`, with 10
+// neighbours.
+RunResult RunMonoclinicVoid(const WorkDir& dir, const std::string& voidLine) {
+  return RunVoid(dir, {"rg10",
+                       "10.5116 4.8976 9.4513 90 100.87 90",
+                       {"'A1' 1 4 .513827 .765581 .298552 1.677",
+                        "'A2' 1 4 .824017 .326391 .697466 .963"},
+                       voidLine,
+                       "10"});
 }
 
 // A void in P 1 2/m 1 whose ten neighbours include three on one line along b
@@ -461,6 +466,77 @@ TEST(Kavo95Session, ADomainFaceWithTwoNearlyCoincidentVertices) {
             " 9 A2        1.17598   .67361  1.30253    6.240   1.605    .129   1 *",
             "10 A2        1.17598  -.32639  1.30253    6.705   1.535    .112   1",
             "Number of the last neighbour to be included ?"}));
+}
+
+// Voids between layers of atoms, whose hull faces hold neighbours inside
+// them: no edge leads to such a neighbour, a neighbour on an edge of a face
+// splits that edge, and the volume is the hull's. Expected volumes and
+// edges: the convex hull of the exact neighbour positions by scipy
+// (tools/coord_hull_reference.py prints them).
+TEST(Kavo95Session, HullFacesWithNeighboursInsideThem) {
+  struct Case {
+    const char* what;
+    VoidCase run;
+    std::vector<std::string> edges;
+    std::string volume;
+  };
+  const std::vector<Case> cases = {
+      // Two layers of 16: a hexagonal prism whose top and bottom faces hold
+      // six neighbours inside and four on their edges (13 and 17 on 21-29,
+      // 15 on 19-29, 23 on 25-31, and their twins below).
+      {"a void between two layers of atoms",
+       {"rg47", "5.0671 6.5656 10.4579 90 90 90", {"'A1' 1 4 .172972 .25 0 1.078"},
+        "'V' 0 1 .87203 .09288 .5 0", "32"},
+       {"13-17", "13-21", "14-18", "14-22", "15-19", "15-29", "16-20", "16-30", "17-29",
+        "18-30", "19-20", "19-25", "20-26", "21-22", "21-27", "22-28", "23-25", "23-31",
+        "24-26", "24-32", "25-26", "27-28", "27-31", "28-32", "29-30", "31-32"},
+       "896.6"},
+      // Neighbour 1 inside the face {1, 3, 5, 7, 9}, 2 inside {2, 4, 6, 8, 10}.
+      {"a void between two atoms",
+       {"rg10", "8.2067 4.2085 9.4487 90 79.387 90", {"'A1' 1 4 .187771 .757571 .410879 .364"},
+        "'V' 0 1 .187771 .5 .410879 0", "10"},
+       {"3-4", "3-5", "3-9", "4-6", "4-10", "5-6", "5-7", "6-8", "7-8", "7-9", "8-10", "9-10"},
+       "165.2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkDir dir;
+    const auto result = RunVoid(dir, c.run);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const Lines listing = dir.ReadRecords("kavoprnt/mono");
+    EXPECT_EQ(ListedEdges(listing), c.edges);
+    EXPECT_EQ(CountOf(listing, Indented("Volume of the coordination polyhedron " + c.volume)), 1);
+    EXPECT_EQ(CountOf(listing, Indented("A face of the polyhedron is centered.")), 1);
+  }
+}
+
+// A void 0.118 Angstrom from an atom: one face of its domain has its two
+// lowest-numbered vertices about 5e-6 apart, the direction between them
+// pointing into the face. Its area and solid angle are the face's all the
+// same (2.677 square Angstrom, 0.1347 sr by a construction of the domain
+// apart from the programs), so the neighbour stands ninth, above the limit,
+// and the offered coordination number is 9. Neighbour 1 lies inside the hull
+// of the nine; the hull of the other eight is the reference's.
+TEST(Kavo95Session, ADomainFaceWhoseFirstTwoVerticesNearlyCoincide) {
+  WorkDir dir;
+  const auto result = RunVoid(dir, {"rg10",
+                                    "10.4731 8.7052 7.5454 90 116.612 90",
+                                    {"'A1' 1 4 .147305 .298558 .403157 1.948"},
+                                    "'V' 0 1 .1582 .305127 .407753 0",
+                                    "9"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_TRUE(HasBlock(
+      result.OutLines(),
+      Lines{" 8 A1         .14730   .29856  1.40316    7.563   5.367    .251   2 *",
+            " 9 A1        -.14731   .29856   .59684    4.045   2.677    .135   1 *",
+            "Number of the last neighbour to be included ?"}));
+  const Lines listing = dir.ReadRecords("kavoprnt/mono");
+  EXPECT_EQ(CountOf(listing, Indented("Coordination polyhedron not convex.")), 1);
+  EXPECT_EQ(ListedEdges(listing),
+            (std::vector<std::string>{"2-3", "2-5", "2-6", "2-7", "2-8", "2-9", "3-4", "3-5",
+                                      "3-7", "4-5", "4-6", "4-7", "4-8", "4-9", "5-8", "6-7",
+                                      "6-9", "8-9"}));
+  EXPECT_EQ(CountOf(listing, Indented("Volume of the coordination polyhedron 307.5")), 1);
 }
 
 }  // namespace

@@ -230,4 +230,50 @@ TEST(CoordHull, CapacitiesOfTheHull) {
   }
 }
 
+// Two layers of neighbours, as between two atom planes: a hexagonal prism
+// with neighbours inside its top, bottom and one side face and on three of
+// its edges. A neighbour inside a face is on that face only and in no
+// cycle; one on an edge splits it in two; the volume is the prism's.
+TEST(CoordHull, LayersWithNeighboursInsideAndOnTheEdgesOfFaces) {
+  Points points;
+  for (float z : {1.0f, -1.0f}) {
+    for (int k = 0; k < 6; ++k) {
+      const float a = 1.0471976f * k;
+      points.push_back({std::cos(a), std::sin(a), z});
+    }
+  }
+  const auto middle = [&points](int i, int j) {
+    const auto& p = points[i];
+    const auto& q = points[j];
+    return Cartesian<float>{(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2};
+  };
+  const Points onEdges = {middle(0, 1), middle(3, 4), middle(8, 2)};  // top, top, upright
+  const Points inside = {{0.1f, 0.2f, 1}, {-0.3f, 0, 1}, {0.2f, -0.5f, 1},
+                         {0, 0.1f, -1},   {0.4f, 0, -1}, middle(0, 7)};  // last: a side face
+  points.insert(points.end(), onEdges.begin(), onEdges.end());
+  points.insert(points.end(), inside.begin(), inside.end());
+  const FaceTable table = TableOf(points);
+  HullFaces hull;
+  ASSERT_EQ(crystal::BuildSupportingPlaneHull(table, 1e-3f, hull), HullStatus::Built);
+  EXPECT_EQ(hull.nhf, 8);
+  for (int e = 0; e < table.cnf; ++e) {
+    EXPECT_EQ(hull.nface[e], e < 12 ? 3 : (e < 15 ? 2 : 1)) << "entry " << e;
+  }
+  EXPECT_NEAR(crystal::OrderHullFacesAndMeasureVolume(table, hull), 3 * std::sqrt(3.0f), 1e-5f);
+  int edges = 0;
+  for (int i = 0; i < table.cnf; ++i) {
+    for (int j = i + 1; j < table.cnf; ++j) {
+      if (!crystal::SharesHullEdge(hull, i, j)) continue;
+      ++edges;
+      EXPECT_LT(i, 15) << i << "-" << j;
+      EXPECT_LT(j, 15) << i << "-" << j;
+    }
+  }
+  EXPECT_EQ(edges, 18 + 3);
+  EXPECT_TRUE(crystal::SharesHullEdge(hull, 0, 12));   // the top edge 0-1 split at 12
+  EXPECT_TRUE(crystal::SharesHullEdge(hull, 12, 1));
+  EXPECT_FALSE(crystal::SharesHullEdge(hull, 0, 1));
+  EXPECT_TRUE(crystal::SharesHullEdge(hull, 2, 14));   // the upright edge 2-8 split at 14
+}
+
 }  // namespace
