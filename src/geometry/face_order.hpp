@@ -146,7 +146,6 @@ void OrderByAngleAboutCentroid(std::span<int> cycle, int n, const Vec3<Real, Fra
   SortFromSecond(cycle, n, key);
 }
 
-
 // Twice the signed area of the triangle (a, b, c) projected on the face
 // plane: positive where a, b, c turn counter-clockwise seen from the tip of
 // `normal`, a unit vector.
