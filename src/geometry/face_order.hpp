@@ -60,18 +60,23 @@ void SortFromSecond(std::span<int> cycle, int n, std::span<Real> key) {
 // The signed angle at the first vertex between the direction to the second
 // vertex and the direction to each later one, negative where the turn is
 // clockwise seen from the tip of `normal`; the vertices sorted by it.
+// Returns the largest squared distance of a vertex from the first.
 template <typename Real, typename Frame, typename PointOf>
-void OrderByAngleAtFirst(std::span<int> cycle, int n, const Vec3<Real, Frame>& normal,
+Real OrderByAngleAtFirst(std::span<int> cycle, int n, const Vec3<Real, Frame>& normal,
                          PointOf& point, std::span<Real> fang) {
   const Vec3<Real, Frame> p1 = point(cycle[0]);
   const Vec3<Real, Frame> p2 = point(cycle[1]);
   const Real r1x = p2.x - p1.x, r1y = p2.y - p1.y, r1z = p2.z - p1.z;
-  const Real r1len = std::sqrt(r1x * r1x + r1y * r1y + r1z * r1z);
+  const Real r1len2 = r1x * r1x + r1y * r1y + r1z * r1z;
+  const Real r1len = std::sqrt(r1len2);
+  Real reach2 = r1len2;
   fang[1] = 0;
   for (int k = 2; k < n; ++k) {
     const Vec3<Real, Frame> pk = point(cycle[k]);
     const Real rkx = pk.x - p1.x, rky = pk.y - p1.y, rkz = pk.z - p1.z;
-    const Real rklen = std::sqrt(rkx * rkx + rky * rky + rkz * rkz);
+    const Real rklen2 = rkx * rkx + rky * rky + rkz * rkz;
+    reach2 = std::max(reach2, rklen2);
+    const Real rklen = std::sqrt(rklen2);
     Real c = (r1x * rkx + r1y * rky + r1z * rkz) / (rklen * r1len);
     c = std::clamp(c, Real(-1), Real(1));
     Real angle = std::acos(c);
@@ -82,6 +87,7 @@ void OrderByAngleAtFirst(std::span<int> cycle, int n, const Vec3<Real, Frame>& n
     fang[k] = angle;
   }
   SortFromSecond(cycle, n, fang);
+  return reach2;
 }
 
 // Whether the sorted angles at the first vertex give the polygon's cycle:
@@ -158,55 +164,32 @@ Real TurnOf(const Vec3<Real, Frame>& a, const Vec3<Real, Frame>& b, const Vec3<R
          (ux * wy - uy * wx) * normal.z;
 }
 
-// The in-plane tolerance of a face in its length unit: kInPlaneTolerance
-// times the largest distance of a vertex from the first.
+// Whether the cycle cycle[0..n-1] (closed) is convex within the tolerance:
+// no vertex lies behind the chord between the vertices before and after it
+// by more than `tol`, and a vertex within tol of its chord lies ahead of the
+// vertex before it, seen along the face plane, and the vertex after it
+// ahead of it, so that the cycle nowhere folds back on itself.
 template <typename Real, typename Frame, typename PointOf>
-Real InPlaneToleranceOf(std::span<const int> cycle, int n, PointOf& point) {
-  const Vec3<Real, Frame> p1 = point(cycle[0]);
-  Real reach = 0;
-  for (int k = 1; k < n; ++k) {
-    const Vec3<Real, Frame> p = point(cycle[k]);
-    const Real dx = p.x - p1.x, dy = p.y - p1.y, dz = p.z - p1.z;
-    reach = std::max(reach, dx * dx + dy * dy + dz * dz);
-  }
-  return static_cast<Real>(kInPlaneTolerance<Real> * std::sqrt(double(reach)));
-}
-
-enum class TurnTest {
-  StrictlyConvex,  // every vertex beyond the chord of its two neighbours by more than tol
-  NotReflex,       // no vertex behind that chord by more than tol, none turning back
-};
-
-// Whether every turn of the cycle cycle[0..n-1] (closed) passes the test:
-// the distance of each vertex from the chord between the vertices before
-// and after it, on the outer side positive, compared with `tol`. A vertex
-// within tol of its chord must lie ahead of the vertex before it, seen
-// along the face plane, and the vertex after it ahead of it, or the cycle
-// folds back on itself there.
-template <typename Real, typename Frame, typename PointOf>
-bool EveryTurnPasses(std::span<const int> cycle, int n, const Vec3<Real, Frame>& normal,
-                     PointOf& point, Real tol, TurnTest test) {
+bool IsConvexCycle(std::span<const int> cycle, int n, const Vec3<Real, Frame>& normal,
+                   PointOf& point, Real tol) {
+  Vec3<Real, Frame> a = point(cycle[n - 1]);
+  Vec3<Real, Frame> b = point(cycle[0]);
   for (int k = 0; k < n; ++k) {
-    const Vec3<Real, Frame> a = point(cycle[(k + n - 1) % n]);
-    const Vec3<Real, Frame> b = point(cycle[k]);
-    const Vec3<Real, Frame> c = point(cycle[(k + 1) % n]);
+    const Vec3<Real, Frame> c = point(cycle[k + 1 < n ? k + 1 : 0]);
     const Real turn = TurnOf(a, b, c, normal);
     const Real cx = c.x - a.x, cy = c.y - a.y, cz = c.z - a.z;
     // turn / |c - a| is the distance from the chord; compared squared.
-    const bool beyond = turn * turn > tol * tol * (cx * cx + cy * cy + cz * cz);
-    if (test == TurnTest::StrictlyConvex) {
-      if (!(turn > 0 && beyond)) return false;
-      continue;
-    }
-    if (beyond) {
+    if (turn * turn > tol * tol * (cx * cx + cy * cy + cz * cz)) {
       if (turn < 0) return false;
-      continue;
+    } else {
+      const Real ix = b.x - a.x, iy = b.y - a.y, iz = b.z - a.z;
+      const Real ox = c.x - b.x, oy = c.y - b.y, oz = c.z - b.z;
+      const Real in = ix * normal.x + iy * normal.y + iz * normal.z;
+      const Real out = ox * normal.x + oy * normal.y + oz * normal.z;
+      if (!((ix * ox + iy * oy + iz * oz) - in * out > 0)) return false;
     }
-    const Real ix = b.x - a.x, iy = b.y - a.y, iz = b.z - a.z;
-    const Real ox = c.x - b.x, oy = c.y - b.y, oz = c.z - b.z;
-    const Real in = ix * normal.x + iy * normal.y + iz * normal.z;
-    const Real out = ox * normal.x + oy * normal.y + oz * normal.z;
-    if (!((ix * ox + iy * oy + iz * oz) - in * out > 0)) return false;
+    a = b;
+    b = c;
   }
   return true;
 }
@@ -322,28 +305,34 @@ int MoveInnerVerticesBack(std::span<int> cycle, int n, const Vec3<Real, Frame>& 
 // (the angle at the first vertex between the direction to the second vertex
 // and the direction to each later one, negative where the turn is
 // clockwise; a selection sort from the second position on, the first of
-// equal angles staying first) wherever that gives a convex cycle. Where it
-// cannot, because the first vertex lies on an edge between two others or
-// on one line with two others, or a vertex nearly coincides with the first,
-// the vertices are ordered by their angle about the centroid of the cycle's
-// vertices instead. `point(v)` gives the position of vertex v; `fang` is
-// scratch of at least n values.
+// equal angles staying first) wherever those angles are clear of each other
+// and give a convex cycle. Where they are not, because the first vertex
+// lies on an edge between two others or on one line with two others, or a
+// vertex nearly coincides with the first, the vertices are ordered by their
+// angle about the centroid of the cycle's vertices instead. `point(v)`
+// gives the position of vertex v; `fang` is scratch of at least n values.
 template <typename Real, typename Frame, typename PointOf>
 int OrderFaceCycle(std::span<int> cycle, int n, const Vec3<Real, Frame>& normal, PointOf point,
                    std::span<Real> fang) {
   using namespace face_order_detail;
   if (n < 3) return n;
-  OrderByAngleAtFirst(cycle, n, normal, point, fang);
-  bool clear = AngleOrderIsClear(std::span<const Real>(fang), n);
-  const Real tol = InPlaneToleranceOf<Real, Frame>(std::span<const int>(cycle), n, point);
+  const Real reach2 = OrderByAngleAtFirst(cycle, n, normal, point, fang);
+  const Real tol = static_cast<Real>(kInPlaneTolerance<Real> * std::sqrt(double(reach2)));
+  if (!AngleOrderIsClear(std::span<const Real>(fang), n)) {
+    OrderByAngleAboutCentroid(cycle, n, normal, point, fang);
+  }
   const std::span<const int> ordered(cycle);
-  if (clear && EveryTurnPasses(ordered, n, normal, point, tol, TurnTest::StrictlyConvex)) return n;
+  if (IsConvexCycle(ordered, n, normal, point, tol)) return n;
+  // A vertex inside the face, or an angle order folded by a vertex that
+  // nearly coincides with the first.
   const int m = MoveInnerVerticesBack(cycle, n, normal, point, tol);
   if (m < n) {
     OrderByAngleAtFirst(cycle, m, normal, point, fang);
-    clear = AngleOrderIsClear(std::span<const Real>(fang), m);
+    if (AngleOrderIsClear(std::span<const Real>(fang), m) &&
+        IsConvexCycle(ordered, m, normal, point, tol)) {
+      return m;
+    }
   }
-  if (clear && EveryTurnPasses(ordered, m, normal, point, tol, TurnTest::NotReflex)) return m;
   OrderByAngleAboutCentroid(cycle, m, normal, point, fang);
   return m;
 }
