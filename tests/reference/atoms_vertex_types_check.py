@@ -25,17 +25,15 @@ Prints what it compares; exits with status 1 on any difference.
 
 import argparse
 import itertools
-import math
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 import gemmi
 
+from program_run import run_program
+
 END = "\x1a"  # Ctrl+Z: end of input at the keyboard
-DATA_DIRECTORIES = ("zetodata", "zetoprnt", "zetovoid", "kavoprnt", "ruvadata", "rggen")
 
 # name, title, generator file, gemmi symbol of the same setting, cell, atoms
 # (symbol, label, multiplicity, x, y, z, radius); label 0 is a cation.
@@ -69,31 +67,12 @@ def typed_pass(name, title, group, cell, atoms):
     return "\n".join(lines) + "\n"
 
 
-def records(path):
-    with open(path, newline="") as f:
-        return f.read().replace("\r\n", "\n").split("\n")[:-1]
-
-
 def run(programs, source, structure):
     name, title, group, _, cell, atoms = structure
-    work = tempfile.mkdtemp(prefix="zeto-types-")
-    try:
-        for d in DATA_DIRECTORIES:
-            os.mkdir(os.path.join(work, d))
-        rggen = os.path.join(source, "data", "rggen")
-        for f in os.listdir(rggen):
-            shutil.copy(os.path.join(rggen, f), os.path.join(work, "rggen", f))
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-        result = subprocess.run([os.path.join(programs, "zeto95")], cwd=work, env=env,
-                                input=typed_pass(name, title, group, cell, atoms),
-                                capture_output=True, text=True, timeout=60)
-        if result.returncode != 0:
-            raise RuntimeError(f"zeto95 ended with {result.returncode}: {result.stderr}")
-        return (records(os.path.join(work, "zetoprnt", name)),
-                records(os.path.join(work, "zetovoid", name)))
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    _, (listing, voids) = run_program(programs, source, "zeto95",
+                                      typed_pass(name, title, group, cell, atoms),
+                                      [f"zetoprnt/{name}", f"zetovoid/{name}"])
+    return listing, voids
 
 
 def type_rows(listing):

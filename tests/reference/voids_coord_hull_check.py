@@ -39,19 +39,17 @@ Prints what it compares; exits with status 1 on any difference.
 import argparse
 import os
 import random
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import gemmi
 import numpy as np
 
 import coord_geometry as ref
+from program_run import run_program
 
 END = "\x1a"  # Ctrl+Z: end of input at the keyboard
-DATA_DIRECTORIES = ("zetodata", "zetoprnt", "zetovoid", "kavoprnt", "ruvadata", "rggen")
 SEED = 20240611
 PUCKERING = 0.001  # Angstrom, the answer to the puckering question
 STRUCTURES = 24  # each with voids for kavo95 and its atoms for zeto95
@@ -236,29 +234,10 @@ def zeto95_input(s, lasts):
     return "\n".join(lines) + "\n"
 
 
-def records(path):
-    with open(path, newline="") as f:
-        return f.read().replace("\r\n", "\n").split("\n")[:-1]
-
-
 def run(programs, source, program, name, typed):
-    work = tempfile.mkdtemp(prefix="coord-hull-")
-    try:
-        for d in DATA_DIRECTORIES:
-            os.mkdir(os.path.join(work, d))
-        rggen = os.path.join(source, "data", "rggen")
-        for f in os.listdir(rggen):
-            shutil.copy(os.path.join(rggen, f), os.path.join(work, "rggen", f))
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-        result = subprocess.run([os.path.join(programs, program)], cwd=work, env=env,
-                                input=typed, capture_output=True, text=True, timeout=60)
-        if result.returncode != 0:
-            raise RuntimeError(f"{program} ended with {result.returncode}: {result.stderr}")
-        listing = "kavoprnt" if program == "kavo95" else "zetoprnt"
-        return records(os.path.join(work, listing, name)), result.stdout
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    listing = "kavoprnt" if program == "kavo95" else "zetoprnt"
+    screen, (records,) = run_program(programs, source, program, typed, [f"{listing}/{name}"])
+    return records, screen
 
 
 # --- listings ------------------------------------------------------------------
