@@ -23,15 +23,13 @@ of multiplicity times number of adjacent polyhedra.
 Prints what it compares; exits with status 1 on any difference.
 """
 
-import argparse
 import itertools
-import os
 import subprocess
 import sys
 
 import gemmi
 
-from program_run import run_program
+from program_run import program_and_source_folders, report, run_program
 
 END = "\x1a"  # Ctrl+Z: end of input at the keyboard
 
@@ -186,11 +184,7 @@ def check(structure, listing, voids):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--programs", required=True)
-    parser.add_argument("--source", required=True)
-    args = parser.parse_args()
-    programs, source = os.path.abspath(args.programs), os.path.abspath(args.source)
+    programs, source = program_and_source_folders()
     failures = []
     for structure in STRUCTURES:
         try:
@@ -199,13 +193,7 @@ def main():
         except (RuntimeError, ValueError, OSError, subprocess.TimeoutExpired) as error:
             print(f"{structure[0]}: {error}")
             failures.append(f"{structure[0]}: {error}")
-    if failures:
-        print(f"{len(failures)} differences:")
-        for f in failures:
-            print("  " + f)
-        return 1
-    print("all vertex types agree with gemmi")
-    return 0
+    return report(failures, "all vertex types agree with gemmi")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@ for the reference checks: in a fresh working directory holding the data
 directories and the supplied generator files, with the typed answers as
 standard input and no display, so that a drawing goes to picture files."""
 
+import argparse
 import os
 import shutil
 import subprocess
@@ -39,3 +40,24 @@ def run_program(programs, source, program, typed, files):
         return result.stdout, [records(os.path.join(work, f)) for f in files]
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def program_and_source_folders():
+    """The --programs and --source folders of a check's command line."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--programs", required=True)
+    parser.add_argument("--source", required=True)
+    args = parser.parse_args()
+    return os.path.abspath(args.programs), os.path.abspath(args.source)
+
+
+def report(failures, agreement):
+    """Prints the differences found, or `agreement` when there are none, and
+    returns the check's exit status."""
+    if failures:
+        print(f"{len(failures)} differences:")
+        for f in failures:
+            print("  " + f)
+        return 1
+    print(agreement)
+    return 0

@@ -36,7 +36,6 @@ polyhedron is compared all the same.
 Prints what it compares; exits with status 1 on any difference.
 """
 
-import argparse
 import os
 import random
 import subprocess
@@ -47,7 +46,7 @@ import gemmi
 import numpy as np
 
 import coord_geometry as ref
-from program_run import run_program
+from program_run import program_and_source_folders, report, run_program
 
 END = "\x1a"  # Ctrl+Z: end of input at the keyboard
 SEED = 20240611
@@ -401,11 +400,7 @@ def check_atoms(tally, programs, source, s, lasts):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--programs", required=True)
-    parser.add_argument("--source", required=True)
-    args = parser.parse_args()
-    programs, source = os.path.abspath(args.programs), os.path.abspath(args.source)
+    programs, source = program_and_source_folders()
     started = time.monotonic()
     rng = random.Random(SEED)
     tally = Tally()
@@ -423,13 +418,7 @@ def main():
           f"the hull), {sum(tally.skipped.values())} skipped"
           + "".join(f", {count} {SKIPPED[kind]}" for kind, count in sorted(tally.skipped.items()))
           + f"; {time.monotonic() - started:.1f} s")
-    if tally.failures:
-        print(f"{len(tally.failures)} differences:")
-        for f in tally.failures:
-            print("  " + f)
-        return 1
-    print("all compared coordination polyhedra agree with Qhull")
-    return 0
+    return report(tally.failures, "all compared coordination polyhedra agree with Qhull")
 
 
 if __name__ == "__main__":
