@@ -1,7 +1,7 @@
 #include "geometry/dirichlet_domain.hpp"
 
-#include "geometry/domain_cut.hpp"
 #include "geometry/faces.hpp"
+#include "geometry/search_window.hpp"
 
 namespace crystal {
 
@@ -12,8 +12,7 @@ namespace {
 template <typename Real>
 ConstructionResult BuildContacts(const ConstructionInput<Real>& input,
                                  const Settings<Real>& settings, DomainConstruction<Real>& domain) {
-  SearchNeighbours(input, settings, domain.neighbours);
-  const CutOutcome cut = BuildPolyhedron(domain.neighbours, settings, domain.vertices);
+  const CutOutcome cut = CutWithinReach(input, settings, domain);
   ConstructionResult result{cut.stop, cut.neighboursRanOut};
   if (result.stop != StopKind::None) return result;
   PrepareVertices(domain.vertices, input.frame, input.centre);

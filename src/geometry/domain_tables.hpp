@@ -65,12 +65,15 @@ struct FaceList {
   Real vsum{};                        // sum of plane distance times area
 };
 
-// The three tables of one centre's construction together.
+// The three tables of one centre's construction together, and the neighbour
+// list of a wider window, searched when the domain may reach beyond the
+// first one.
 template <typename Real>
 struct DomainConstruction {
   NeighbourList<Real> neighbours;
   DomainVertexTable<Real> vertices;
   FaceList<Real> faces;
+  NeighbourList<Real> wider;
 };
 
 }  // namespace crystal

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "geometry/cell_binning.hpp"
@@ -131,6 +132,47 @@ double LeastPlaneDistance(PlaneType type, double d, double r1, double r2) {
   return d / 2;
 }
 
+// The distance beyond which the plane distance of every neighbour exceeds
+// `t`, whatever its radius among `radii`, in exact arithmetic (the callers
+// add their allowance for rounding); infinity where the plane distance does
+// not grow clear of t.
+template <typename Real>
+double DistanceBeyond(PlaneType type, double t, double r1, std::span<const Real> radii) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  if (type == PlaneType::Bisecting) return std::max(2 * t, 0.0);
+  double d = 0;
+  for (const Real radius : radii) {
+    const double r2 = double(radius);
+    double guess = 0;
+    switch (type) {
+      case PlaneType::Carter:
+        guess = 2 * t - (r1 - r2);
+        break;
+      case PlaneType::Radical: {
+        const double k = r1 * r1 - r2 * r2;
+        guess = t * t >= k ? t + std::sqrt(t * t - k) : std::sqrt(std::max(k, 0.0));
+        break;
+      }
+      case PlaneType::Hoppe: {
+        if (r1 + r2 == 0) {
+          guess = 2 * t;
+          break;
+        }
+        // The plane distance grows with the distance only while the slope
+        // r1/(r1+r2) stays clear of the rounding allowance.
+        const double q = r1 / (r1 + r2);
+        if (!(q > 1e-3)) return kInfinity;
+        guess = t / q;
+        break;
+      }
+      case PlaneType::Bisecting:
+        break;
+    }
+    d = std::max(d, guess);
+  }
+  return d;
+}
+
 // What the second sweep needs to skip translations: the distance between
 // the lattice planes of each axis and the rounding the computed distances
 // may carry.
@@ -143,21 +185,39 @@ struct SkipBound {
   double volume = 0;                // of the cell, in the metric's unit
 };
 
+// The distances between the lattice planes of each axis (1/|a*|, 1/|b*|,
+// 1/|c*|) and the cell volume, in the metric's unit: a fractional difference
+// of at least n along axis i has a length of at least n times spacing i.
+// False for a metric that spans no cell.
+struct LatticeSpacings {
+  std::array<double, 3> spacing{};
+  double volume = 0;
+};
+
 template <typename Real>
-SkipBound<Real> SkipBoundOf(const MetricBlock<Real>& m, const std::array<int, 3>& ranges) {
-  SkipBound<Real> b;
+bool SpacingsOf(const MetricBlock<Real>& m, LatticeSpacings& s) {
   const double g11 = m.g11, g22 = m.g22, g33 = m.g33, g12 = m.g12, g13 = m.g13, g23 = m.g23;
   const double c11 = g22 * g33 - g23 * g23, c22 = g11 * g33 - g13 * g13, c33 = g11 * g22 - g12 * g12;
   const double c12 = g13 * g23 - g12 * g33, c13 = g12 * g23 - g13 * g22;
   const double det = g11 * c11 + g12 * c12 + g13 * c13;
-  if (!(det > 0) || !(c11 > 0) || !(c22 > 0) || !(c33 > 0) || !std::isfinite(det)) return b;
+  if (!(det > 0) || !(c11 > 0) || !(c22 > 0) || !(c33 > 0) || !std::isfinite(det)) return false;
   // |v| >= |v_i| / |a_i*| with |a_i*|^2 = cofactor_ii / det.
-  b.spacing = {std::sqrt(det / c11), std::sqrt(det / c22), std::sqrt(det / c33)};
-  b.volume = std::sqrt(det);
+  s.spacing = {std::sqrt(det / c11), std::sqrt(det / c22), std::sqrt(det / c33)};
+  s.volume = std::sqrt(det);
+  return true;
+}
+
+template <typename Real>
+SkipBound<Real> SkipBoundOf(const MetricBlock<Real>& m, const std::array<int, 3>& ranges) {
+  SkipBound<Real> b;
+  LatticeSpacings lattice;
+  if (!SpacingsOf(m, lattice)) return b;
+  b.spacing = lattice.spacing;
+  b.volume = lattice.volume;
   const double eps = std::numeric_limits<Real>::epsilon();
   const double reach = std::max({ranges[0], ranges[1], ranges[2]}) + 1.5;
-  const double gabs = std::abs(g11) + std::abs(g22) + std::abs(g33) +
-                      2 * (std::abs(g12) + std::abs(g13) + std::abs(g23));
+  const double gabs = std::abs(double(m.g11)) + std::abs(double(m.g22)) + std::abs(double(m.g33)) +
+                      2 * (std::abs(double(m.g12)) + std::abs(double(m.g13)) + std::abs(double(m.g23)));
   b.squaredError = 64 * eps * gabs * reach * reach;
   b.relative = 64 * eps + 1e-9;
   b.active = std::isfinite(b.squaredError);
@@ -379,6 +439,26 @@ class CandidateBuffer {
   bool manyTies_ = false;  // the last comparison sort met many equal plane distances
 };
 
+// The translations of the window along each axis, and the number of a
+// candidate's image in the visiting order of one cell atom's images (tx
+// outermost, tz innermost), from its translations counted from the lowest.
+struct WindowWidths {
+  std::uint32_t x, y, z, perAtom;
+  std::uint32_t Order(int fromX, int fromY, int fromZ) const {
+    return (std::uint32_t(fromX) * y + std::uint32_t(fromY)) * z + std::uint32_t(fromZ);
+  }
+};
+
+inline WindowWidths WidthsOf(const std::array<int, 3>& ranges) {
+  WindowWidths w{};
+  w.x = std::uint32_t(2 * std::max(ranges[0], 0) + 1);
+  w.y = std::uint32_t(2 * std::max(ranges[1], 0) + 1);
+  w.z = std::uint32_t(2 * std::max(ranges[2], 0) + 1);
+  const std::uint64_t images = std::uint64_t(w.x) * w.y * w.z;
+  w.perAtom = std::uint32_t(std::min<std::uint64_t>(images, std::numeric_limits<std::uint32_t>::max()));
+  return w;
+}
+
 // One lattice translation of one slab along an axis.
 struct Pair {
   int translation, slab;
@@ -458,14 +538,13 @@ template <typename Real>
 class BinnedSearch {
  public:
   BinnedSearch(const ConstructionInput<Real>& input, Real epsX, const SkipBound<Real>& skip,
-               const CellBinning<Real>& bins, int width, CandidateBuffer<Real>& buffer,
+               const CellBinning<Real>& bins, const WindowWidths& widths, CandidateBuffer<Real>& buffer,
                AxisPairs& pairs, StagedImages<Real>& stage)
       : input_(input),
         epsX_(epsX),
         skip_(skip),
         bins_(bins),
-        width_(width),
-        perAtom_(std::uint32_t(width) * std::uint32_t(width) * std::uint32_t(width)),
+        widths_(widths),
         buffer_(buffer),
         beyond_(input.planeType, double(input.centreRadius), skip),
         pairs_(pairs),
@@ -520,38 +599,9 @@ class BinnedSearch {
       const double d = std::sqrt(limit2) * (1 + 1e-12);
       return beyond_(t, d, 0) ? d : kInfinity;
     }
-    const double r1 = double(input_.centreRadius);
-    double d = 0;
-    for (const Real radius : input_.radii) {
-      const double r2 = double(radius);
-      double guess = 0;
-      switch (type) {
-        case PlaneType::Carter:
-          guess = 2 * t - (r1 - r2);
-          break;
-        case PlaneType::Radical: {
-          const double k = r1 * r1 - r2 * r2;
-          guess = t * t >= k ? t + std::sqrt(t * t - k) : std::sqrt(std::max(k, 0.0));
-          break;
-        }
-        case PlaneType::Hoppe: {
-          if (r1 + r2 == 0) {
-            guess = 2 * t;
-            break;
-          }
-          // The test grows with the distance only while the slope r1/(r1+r2)
-          // stays clear of the rounding allowance.
-          const double q = r1 / (r1 + r2);
-          if (!(q > 1e-3)) return kInfinity;
-          guess = t / q;
-          break;
-        }
-        case PlaneType::Bisecting:
-          break;
-      }
-      d = std::max(d, guess);
-    }
-    d = d * (1 + 1e-6) + std::sqrt(skip_.squaredError) + 1e-300;
+    const double d0 = DistanceBeyond(type, t, double(input_.centreRadius), input_.radii);
+    if (!(d0 < kInfinity)) return kInfinity;
+    double d = d0 * (1 + 1e-6) + std::sqrt(skip_.squaredError) + 1e-300;
     for (int tries = 0; tries < 40; ++tries, d *= 1.05) {
       bool all = true;
       for (const Real radius : input_.radii) all = all && beyond_(t, d, double(radius));
@@ -786,8 +836,8 @@ class BinnedSearch {
     const Real h = PlaneDistance(input_.planeType, d, input_.centreRadius, r2);
     if (!buffer_.Admits(h)) return;
     const std::uint32_t order =
-        std::uint32_t(k) * perAtom_ +
-        std::uint32_t(((s.tx + ranges[0]) * width_ + (s.ty + ranges[1])) * width_ + (s.tz + ranges[2]));
+        std::uint32_t(k) * widths_.perAtom +
+        widths_.Order(s.tx + ranges[0], s.ty + ranges[1], s.tz + ranges[2]);
     buffer_.Add({h, order, d, slot, Fractional<Real>{c.x + s.dx, c.y + s.dy, c.z + s.dz}});
   }
 
@@ -795,8 +845,7 @@ class BinnedSearch {
   Real epsX_;
   const SkipBound<Real>& skip_;
   const CellBinning<Real>& bins_;
-  int width_;
-  std::uint32_t perAtom_;
+  WindowWidths widths_;
   CandidateBuffer<Real>& buffer_;
   BeyondBound<Real> beyond_;
   std::array<std::array<Pair, kMaxPairs>, 3>& pairs_;
@@ -831,6 +880,43 @@ bool UsesBinning(const ConstructionInput<Real>& input, std::size_t ncell, std::u
 }  // namespace
 
 template <typename Real>
+std::array<int, 3> SearchRangesReaching(const ConstructionInput<Real>& input, double reach) {
+  const std::array<int, 3>& ranges = input.searchRanges;
+  LatticeSpacings lattice;
+  if (!SpacingsOf(input.metric, lattice)) return ranges;
+  const double beyond =
+      DistanceBeyond(input.planeType, reach, double(input.centreRadius), input.radii);
+  if (!(beyond < std::numeric_limits<double>::infinity())) return ranges;
+  // An image outside the window differs from the centre by more than the
+  // range along some axis, so it lies farther than range times spacing. The
+  // allowance covers the rounding of the differences and plane distances
+  // that the search computes.
+  const double needed = beyond * (1 + kReachAllowance) + kReachAllowance;
+  std::array<int, 3> wider = ranges;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double translations = std::ceil(needed / lattice.spacing[i]);
+    if (translations > double(wider[i])) wider[i] = int(std::min(translations, double(kMaxSearchRange)));
+  }
+  // The visiting order of a cell atom's images is numbered in 32 bits; a
+  // window that would not fit is narrowed where it was widened most.
+  const double ncell = double(input.cellPositions.size());
+  const auto images = [&] {
+    double n = ncell;
+    for (int r : wider) n *= double(2 * r + 1);
+    return n;
+  };
+  while (images() > kMaxWindowImages) {
+    std::size_t most = 0;
+    for (std::size_t i = 1; i < 3; ++i) {
+      if (wider[i] - ranges[i] > wider[most] - ranges[most]) most = i;
+    }
+    if (wider[most] <= ranges[most]) break;
+    wider[most] = std::max(ranges[most], wider[most] / 2);
+  }
+  return wider;
+}
+
+template <typename Real>
 void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>& settings,
                       NeighbourList<Real>& list) {
   const bool keepsSlots = !input.cellSlots.empty();
@@ -848,8 +934,8 @@ void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>
   const std::size_t ncell = input.cellPositions.size();
   const std::array<int, 3>& ranges = input.searchRanges;
   // Translations per axis at most; the visiting order numbers fit 32 bits.
-  const int width = 2 * std::max({ranges[0], ranges[1], ranges[2], 0}) + 1;
-  const std::uint32_t perAtom = std::uint32_t(width) * std::uint32_t(width) * std::uint32_t(width);
+  const WindowWidths widths = WidthsOf(ranges);
+  const std::uint32_t perAtom = widths.perAtom;
   SearchScratch<Real>& scratch = Scratch<Real>();
   CandidateBuffer<Real>& buffer = scratch.buffer;
 
@@ -862,7 +948,7 @@ void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>
     CellBinning<Real>& bins = scratch.binning;
     if (bound.active) {
       if (!BinningMatches(bins, input.cellPositions, g)) FillBinning(input.cellPositions, g, bound.spacing, bins);
-      BinnedSearch<Real> binned(input, epsX, bound, bins, width, buffer, scratch.pairs, scratch.stage);
+      BinnedSearch<Real> binned(input, epsX, bound, bins, widths, buffer, scratch.pairs, scratch.stage);
       // The rounding allowances hold for coordinates up to 1 in size.
       const bool reduced = bins.largest <= 1 && std::abs(double(c.x)) <= 1 &&
                            std::abs(double(c.y)) <= 1 && std::abs(double(c.z)) <= 1;
@@ -951,7 +1037,7 @@ void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>
           if (h != h) unordered = true;
           if (!buffer.Admits(h)) continue;
           const std::uint32_t order =
-              base + std::uint32_t(((tx - wx.first) * width + (ty - wy.first)) * width + (tz - wz.first));
+              base + widths.Order(tx - wx.first, ty - wy.first, tz - wz.first);
           buffer.Add({h, order, d, slot, Fractional<Real>{c.x + dx, c.y + dy, c.z + dz}});
         }
       }
@@ -995,6 +1081,7 @@ PlaneVertexResult<Real> PlaneVertex(const NeighbourList<Real>& list, int i, int 
                                        NeighbourList<Real>&);                                 \
   template void ComputePlanes<Real>(NeighbourList<Real>&, const Fractional<Real>&,            \
                                     const Mat3<Real>&);                                       \
+  template std::array<int, 3> SearchRangesReaching<Real>(const ConstructionInput<Real>&, double); \
   template PlaneVertexResult<Real> PlaneVertex<Real>(const NeighbourList<Real>&, int, int, int);
 
 CRYSTAL_NEIGHBOURS_INSTANTIATE(float)

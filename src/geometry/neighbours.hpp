@@ -78,6 +78,21 @@ template <typename Real>
 void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>& settings,
                       NeighbourList<Real>& list);
 
+// The search ranges of a window that holds every image whose plane can come
+// within `reach` of the centre (its plane distance at most reach): the
+// input's ranges, widened along the axes where an image outside them could
+// still lie that near. A plane type whose plane distance does not grow with
+// the distance, or a metric that spans no cell, keeps the input's ranges;
+// so does an axis beyond kMaxSearchRange, and the window holds at most
+// kMaxWindowImages images of all cell atoms together.
+inline constexpr int kMaxSearchRange = 1000;
+inline constexpr double kMaxWindowImages = 2e8;
+// Relative allowance of the reach for rounding (and an absolute one in the
+// length unit).
+inline constexpr double kReachAllowance = 1e-4;
+template <typename Real>
+std::array<int, 3> SearchRangesReaching(const ConstructionInput<Real>& input, double reach);
+
 // The plane arrays: the unit normal of every entry, from the difference of its
 // position and the centre turned Cartesian by `cartmat`; USED cleared.
 template <typename Real>

@@ -369,6 +369,41 @@ TEST(ZetoStructures, VertexTypesOfRealStructures) {
   }
 }
 
+// A flat, oblique P -1 cell whose domains reach farther than the search
+// window of one or two cells: planes of images outside it cut them. The
+// volumes are those of a half-space intersection of all images (scipy's
+// Qhull); with bisecting planes the five domains fill the cell (105.4332).
+TEST(ZetoStructures, DomainsReachingBeyondTheSearchWindow) {
+  const Structure oblique = {"Oblique P -1",
+                             "rg2",
+                             "7.3 8.1 9.4 60.4 60.6 119.4",
+                             {"'A1' 1 2 .25 .511576 .191694 .74", "'A2' 1 1 0 .5 0 .573",
+                              "'A3' 1 2 .017147 .578842 .197178 .992"},
+                             3};
+  struct Case {
+    const char* planeType;
+    Lines volumes;  // A1, A2, A3
+  };
+  const std::vector<Case> cases = {
+      {"0", {"25.075890", "13.015964", "21.132705"}},
+      {"3", {"20.390348", "6.748079", "28.502964"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("plane type ") + c.planeType);
+    Session s;
+    const Lines typed = Lines{"0", "oblique", "0", oblique.title, oblique.group, oblique.lattice} +
+                        oblique.atoms + Lines{kEnd, c.planeType} + QuietAtoms(3) + Lines{kEnd};
+    const RunResult result = s.Run(typed);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    Lines volumes;
+    for (const std::string& line : result.OutLines()) {
+      if (line.rfind("Absolute volume", 0) == 0) volumes.push_back(line.substr(line.find_last_of(' ') + 1));
+    }
+    EXPECT_EQ(volumes, c.volumes);
+    EXPECT_FALSE(Contains(result.OutLines(), "More than 200 neighbours are needed"));
+  }
+}
+
 TEST(ZetoStructures, CartesianCoordinatesOnlyForTheAnswerOne) {
   const Structure copper = {
       "Copper", "rg225", "3.61 3.61 3.61 90 90 90", {"'Cu' 1 4 0 0 0 1.28"}, 1};
