@@ -28,6 +28,14 @@ struct MetricBlock {
   int nrx = 1, nry = 1, nrz = 1;  // search ranges of the neighbour search
 };
 
+// The same metric in another real type, each value converted.
+template <typename To, typename From>
+MetricBlock<To> ConvertedTo(const MetricBlock<From>& m) {
+  return {To(m.abcmax), To(m.abcmax2), To(m.a),   To(m.b),   To(m.c),   To(m.cosal), To(m.cosbe),
+          To(m.cosga),  To(m.g11),     To(m.g22), To(m.g33), To(m.g12), To(m.g13),   To(m.g23),
+          To(m.vcell),  m.nrx,         m.nry,     m.nrz};
+}
+
 // The squared length of the fractional difference (dx, dy, dz) in the
 // metric: the diagonal terms, then twice the mixed ones, in this order.
 template <typename Real>

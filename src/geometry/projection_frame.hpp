@@ -20,6 +20,15 @@ struct ProjectionFrame {
   std::array<Real, 2> sheary{};  // picture 1: 0; picture 2: PROJY
 };
 
+// The same frame in another real type, each value converted.
+template <typename To, typename From>
+ProjectionFrame<To> ConvertedTo(const ProjectionFrame<From>& f) {
+  return {ConvertedTo<To>(f.u),       ConvertedTo<To>(f.v),  ConvertedTo<To>(f.ex),
+          ConvertedTo<To>(f.ey),      ConvertedTo<To>(f.ez), ConvertedTo<To>(f.cartmat),
+          To(f.cosuv),                To(f.sinuv),           ConvertedTo<To>(f.wmat),
+          {To(f.shearx[0]), To(f.shearx[1])}, {To(f.sheary[0]), To(f.sheary[1])}};
+}
+
 enum class FrameStatus {
   Built,
   // U or V is a null vector, or the two are parallel (their squared metric

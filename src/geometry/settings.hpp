@@ -35,6 +35,15 @@ inline constexpr Settings<double> kAtomProgram{1e-7, 1e-9, 1e-9, 1e-15, false, t
 inline constexpr Settings<float> kVoidProgram{1e-6f, 1e-6f, 1e-4f, 1e-7f, true, true};
 inline constexpr Settings<double> kAnimationProgram{1e-7, 1e-9, 1e-9, 1e-15, false, false};
 
+// The void program's domains. In single precision the vertices where many
+// planes meet come out as clusters some 1e-6 to 1e-5 apart; a cut that keeps
+// a vertex up to EPSC beyond a plane while a face takes only the vertices
+// within EPSP of its plane then loses corners, and symmetry-equivalent faces
+// differ. So the void program builds its domains in double precision from its
+// single-precision structure, with its own EPSX and EPSP, and cuts with EPSP
+// as well: a vertex either lies on a plane or is cut away by it.
+inline constexpr Settings<double> kVoidDomain{1e-6, 1e-6, 1e-6, 1e-7, true, true};
+
 // Tolerance of the coordination polyhedron (both programs), single precision.
 inline constexpr float EPSH = 1e-5f;
 

@@ -24,10 +24,25 @@ using Fractional = Vec3<Real, FractionalFrame>;
 template <typename Real>
 using Cartesian = Vec3<Real, CartesianFrame>;
 
+// The same triple in another real type, each component converted.
+template <typename To, typename From, typename Frame>
+Vec3<To, Frame> ConvertedTo(const Vec3<From, Frame>& v) {
+  return {To(v.x), To(v.y), To(v.z)};
+}
+
 // Integer 3 x 3 matrix, [row][column].
 using Mat3i = std::array<std::array<std::int32_t, 3>, 3>;
 // Real 3 x 3 matrix, [row][column].
 template <typename Real>
 using Mat3 = std::array<std::array<Real, 3>, 3>;
+
+template <typename To, typename From>
+Mat3<To> ConvertedTo(const Mat3<From>& m) {
+  Mat3<To> r;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) r[std::size_t(i)][std::size_t(j)] = To(m[std::size_t(i)][std::size_t(j)]);
+  }
+  return r;
+}
 
 }  // namespace crystal

@@ -17,6 +17,7 @@
 #include "geometry/symmetry.hpp"
 #include "platform/text_file.hpp"
 #include "textio/record_stream.hpp"
+#include "voids/void_domain.hpp"
 #include "voids/void_list.hpp"
 
 namespace platform {
@@ -60,7 +61,7 @@ struct VoidTables {
   crystal::CellAtomList<float> cell;
   crystal::ProjectionFrame<float> frame;
   VoidList voids;
-  crystal::DomainConstruction<float> domain;
+  DomainTables domain;  // the current void's domain, built in double
   crystal::FaceTable faceTable;
   crystal::PolyhedronContext polyhedron;
   crystal::HullFaces hull;

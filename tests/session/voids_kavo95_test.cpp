@@ -540,3 +540,55 @@ TEST(Kavo95Session, ADomainFaceWhoseFirstTwoVerticesNearlyCoincide) {
 }
 
 }  // namespace
+
+namespace {
+
+// The listing rows of the neighbour table that hold `text`.
+long RowsWith(const Lines& listing, const std::string& text) {
+  return std::count_if(listing.begin(), listing.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+}  // namespace
+
+// A void in the flat, oblique P -1 cell of three atoms, at one of the vertex
+// types zeto95 finds there: its domain reaches beyond the search window of
+// two cells, where an A1 at 4.035 Angstrom has a face (3.570 square
+// Angstrom) that cuts the face of the nearest A3 down to 6.917. Expected
+// rows: a half-space intersection of all images (scipy's Qhull); with the
+// A1's face the offered coordination number is 13.
+TEST(Kavo95Session, AVoidDomainReachingBeyondTheSearchWindow) {
+  WorkDir dir;
+  const auto result = RunVoid(dir, {"rg2",
+                                    "7.3 8.1 9.4 60.4 60.6 119.4",
+                                    {"'A1' 1 2 .25 .511576 .191694 .74", "'A2' 1 1 0 .5 0 .573",
+                                     "'A3' 1 2 .017147 .578842 .197178 .992"},
+                                    "'V' 0 1 .74462545 .64422023 .10446528 0",
+                                    "13"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const Lines shown = result.OutLines();
+  EXPECT_TRUE(HasBlock(shown, Lines{" 1 A3        2.01715  1.57884  -.80282    2.393   6.917   2.088  17"}));
+  EXPECT_TRUE(HasBlock(shown, Lines{" 7 A1        2.75000  2.48842 -1.19169    4.035   3.570    .632   5"}));
+  EXPECT_TRUE(HasBlock(
+      shown, Lines{"12 A3        3.01715  2.57884 -1.80282    4.173   1.010    .130   1 *",
+                   "13 A2        2.00000  1.50000 -1.00000    3.598    .624    .130   1 *",
+                   "Number of the last neighbour to be included ?"}));
+}
+
+// A void on the sixfold axis of P 6/m m m, where many planes of its domain
+// meet in each vertex: the twelve A1 at 3.304 Angstrom are one orbit of the
+// void's site symmetry, and every one of them has the same face, 0.648
+// square Angstrom and 0.166 sr (scipy's Qhull: 0.648206 and 0.166012).
+TEST(Kavo95Session, SymmetryEquivalentFacesWhereManyPlanesMeet) {
+  WorkDir dir;
+  const auto result = RunVoid(dir, {"rg191",
+                                    "10.6414 10.6414 9.0459 90 90 120",
+                                    {"'A1' 1 24 .25 .250894 .589763 1", "'A2' 1 12 .25 0 .333333 1"},
+                                    "'V' 0 1 0 0 .3738031 0",
+                                    "30"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const Lines listing = dir.ReadRecords("kavoprnt/mono");
+  EXPECT_EQ(RowsWith(listing, "  .58976    3.304    .648    .166   1 *"), 12);
+  EXPECT_EQ(RowsWith(listing, "  .33333    2.685   4.403    .999   8"), 6);
+  EXPECT_EQ(RowsWith(listing, "  .41024    2.685    .861    .355   3"), 12);
+}
