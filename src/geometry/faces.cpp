@@ -37,10 +37,31 @@ Real DoubleTriangleArea(const DomainVertexTable<Real>& v, int a, int b, int c) {
   return std::sqrt(cx * cx + cy * cy + cz * cz);
 }
 
+// Solid angle of the triangle (a, b, c) seen from the centre, by the ratio
+// of the triple product to the sum of lengths and dot products (no
+// difference of nearly equal angles, so it holds for thin triangles too).
+template <typename Real>
+double ThinTriangleSolidAngle(const DomainVertexTable<Real>& v, int a, int b, int c) {
+  const double ax = v.vx[a], ay = v.vy[a], az = v.vz[a];
+  const double bx = v.vx[b], by = v.vy[b], bz = v.vz[b];
+  const double cx = v.vx[c], cy = v.vy[c], cz = v.vz[c];
+  const double la = std::sqrt(ax * ax + ay * ay + az * az);
+  const double lb = std::sqrt(bx * bx + by * by + bz * bz);
+  const double lc = std::sqrt(cx * cx + cy * cy + cz * cz);
+  const double triple = ax * (by * cz - bz * cy) + ay * (bz * cx - bx * cz) + az * (bx * cy - by * cx);
+  const double ab = ax * bx + ay * by + az * bz;
+  const double ac = ax * cx + ay * cy + az * cz;
+  const double bc = bx * cx + by * cy + bz * cz;
+  return 2 * std::atan2(std::abs(triple), la * lb * lc + ab * lc + ac * lb + bc * la);
+}
+
 // Solid angle of the spherical triangle (a, b, c) added to `omega`, the sum
 // taken in double precision and stored back in single as the face's running
-// solid angle. Returns omega unchanged when two of the vertices are seen in
-// the same direction within epsX.
+// solid angle. The spherical excess from the triangle's angles needs the
+// sines of its sides; where two of the vertices are seen in the same
+// direction within epsX, the triangle (thin, but not always small: a face's
+// fan holds such triangles between two close vertices and a far one) is
+// measured by its triple product instead.
 template <typename Real>
 float AddSphericalTriangle(const DomainVertexTable<Real>& v, int a, int b, int c, Real epsX,
                            Real pi, float omega) {
@@ -48,7 +69,9 @@ float AddSphericalTriangle(const DomainVertexTable<Real>& v, int a, int b, int c
   const Real cac = CentralCosine(v, a, c);
   const Real cbc = CentralCosine(v, b, c);
   const Real limit = Real(1) - epsX;
-  if (!(cab <= limit && cac <= limit && cbc <= limit)) return omega;
+  if (!(cab <= limit && cac <= limit && cbc <= limit)) {
+    return static_cast<float>(double(omega) + ThinTriangleSolidAngle(v, a, b, c));
+  }
   const Real sab = std::sqrt(Real(1) - cab * cab);
   const Real sac = std::sqrt(Real(1) - cac * cac);
   const Real sbc = std::sqrt(Real(1) - cbc * cbc);

@@ -227,22 +227,28 @@ TEST(Faces, CycleRunsCounterClockwiseFromTheLowestVertex) {
             (std::vector<int>{0, 3, 1, 2}));
 }
 
-TEST(Faces, TriangleSeenEdgeOnAddsAreaButNoSolidAngle) {
-  // b lies 1e-5 from a, both seen from the centre at a side cosine of about
-  // 1 - 5e-11: above 1 - EPSX, below 1 - 1e-12.
-  crystal::DomainVertexTable<double> v;
-  const double p[3][3] = {{0, 0, 1}, {1e-5, 0, 1}, {0, 1, 1}};
-  for (int k = 0; k < 3; ++k) {
-    v.vx[k] = p[k][0], v.vy[k] = p[k][1], v.vz[k] = p[k][2];
-    v.vr[k] = std::sqrt(p[k][0] * p[k][0] + p[k][1] * p[k][1] + p[k][2] * p[k][2]);
+TEST(Faces, ThinTrianglesAddTheirSolidAngle) {
+  // b lies close to a, both seen from the centre at a side cosine above
+  // 1 - EPSX (1e-6, the void program's), below 1 - 1e-12; c lies far from
+  // both, so the thin triangle subtends a solid angle that counts. Measured
+  // by its triple product it agrees with the spherical excess that the finer
+  // tolerance takes.
+  for (const double gap : {1e-5, 1e-3}) {
+    SCOPED_TRACE(gap);
+    crystal::DomainVertexTable<double> v;
+    const double p[3][3] = {{0, 0, 1}, {gap, 0, 1}, {0, 1, 1}};
+    for (int k = 0; k < 3; ++k) {
+      v.vx[k] = p[k][0], v.vy[k] = p[k][1], v.vz[k] = p[k][2];
+      v.vr[k] = std::sqrt(p[k][0] * p[k][0] + p[k][1] * p[k][1] + p[k][2] * p[k][2]);
+    }
+    const int cycle[] = {0, 1, 2};
+    const auto coarse = crystal::MeasureFace<double>(v, cycle, 1e-6);
+    const auto fine = crystal::MeasureFace<double>(v, cycle, 1e-12);
+    EXPECT_GT(coarse.omega, 0.0f);
+    EXPECT_NEAR(coarse.omega, fine.omega, 1e-6 * fine.omega);
+    EXPECT_NEAR(coarse.area, gap / 2, 1e-15);
+    EXPECT_EQ(fine.area, coarse.area);
   }
-  const int cycle[] = {0, 1, 2};
-  const auto coarse = crystal::MeasureFace<double>(v, cycle, 1e-7);
-  EXPECT_EQ(coarse.omega, 0.0f);
-  EXPECT_NEAR(coarse.area, 0.5e-5, 1e-20);
-  const auto fine = crystal::MeasureFace<double>(v, cycle, 1e-12);
-  EXPECT_GT(fine.omega, 0.0f);
-  EXPECT_EQ(fine.area, coarse.area);
 }
 
 TEST(Faces, CutOffTakesTheNeighboursAtTheLastDistanceAndOneMore) {
