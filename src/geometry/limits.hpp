@@ -18,4 +18,10 @@ inline constexpr int MAXFV = 30;      // vertices of one face
 inline constexpr int MAXTYPE = 100;   // vertex types of one pass
 inline constexpr int MAXVOID = 150;   // voids of one pass of the void program
 
+// A search window widened for a domain that reaches beyond the first one:
+// translations along one axis, and images of all cell atoms together (their
+// visiting order is numbered in 32 bits).
+inline constexpr int MAXRANGE = 1000;
+inline constexpr double MAXWINDOW = 2e8;
+
 }  // namespace crystal

@@ -895,7 +895,7 @@ std::array<int, 3> SearchRangesReaching(const ConstructionInput<Real>& input, do
   std::array<int, 3> wider = ranges;
   for (std::size_t i = 0; i < 3; ++i) {
     const double translations = std::ceil(needed / lattice.spacing[i]);
-    if (translations > double(wider[i])) wider[i] = int(std::min(translations, double(kMaxSearchRange)));
+    if (translations > double(wider[i])) wider[i] = int(std::min(translations, double(MAXRANGE)));
   }
   // The visiting order of a cell atom's images is numbered in 32 bits; a
   // window that would not fit is narrowed where it was widened most.
@@ -905,7 +905,7 @@ std::array<int, 3> SearchRangesReaching(const ConstructionInput<Real>& input, do
     for (int r : wider) n *= double(2 * r + 1);
     return n;
   };
-  while (images() > kMaxWindowImages) {
+  while (images() > MAXWINDOW) {
     std::size_t most = 0;
     for (std::size_t i = 1; i < 3; ++i) {
       if (wider[i] - ranges[i] > wider[most] - ranges[most]) most = i;

@@ -83,12 +83,10 @@ void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>
 // input's ranges, widened along the axes where an image outside them could
 // still lie that near. A plane type whose plane distance does not grow with
 // the distance, or a metric that spans no cell, keeps the input's ranges;
-// so does an axis beyond kMaxSearchRange, and the window holds at most
-// kMaxWindowImages images of all cell atoms together.
-inline constexpr int kMaxSearchRange = 1000;
-inline constexpr double kMaxWindowImages = 2e8;
-// Relative allowance of the reach for rounding (and an absolute one in the
-// length unit).
+// no axis is widened beyond MAXRANGE, and the window holds at most
+// MAXWINDOW images of all cell atoms together.
+// The reach is taken kReachAllowance larger (relative, and absolute in the
+// length unit), for the rounding of the differences and distances.
 inline constexpr double kReachAllowance = 1e-4;
 template <typename Real>
 std::array<int, 3> SearchRangesReaching(const ConstructionInput<Real>& input, double reach);

@@ -110,6 +110,16 @@ P1Structure<Real> MakeP1(const Lattice& lattice, const std::vector<CellAtom>& at
   return s;
 }
 
+// Five atoms of different radii in a triclinic cell.
+template <typename Real>
+P1Structure<Real> MakeObliqueFiveAtoms() {
+  return MakeP1<Real>({4.1, 5.3, 6.2, 80, 100, 115}, {{"A", 0.1, 0.2, 0.3, 1.2},
+                                                      {"B", 0.6, 0.45, 0.8, 0.7},
+                                                      {"C", 0.3, 0.9, 0.55, 1.0},
+                                                      {"D", 0.8, 0.1, 0.05, 0.9},
+                                                      {"E", 0.45, 0.6, 0.1, 1.1}});
+}
+
 // A neighbour list filled directly with planes (unit normal, plane distance),
 // in the order given, which must be ascending in plane distance. Each
 // neighbour lies at twice its plane distance along the normal.

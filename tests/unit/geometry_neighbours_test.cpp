@@ -12,6 +12,7 @@ namespace {
 using crystal::Fractional;
 using crystal::NeighbourList;
 using crystal::PlaneType;
+using testing_support::MakeObliqueFiveAtoms;
 using testing_support::MakeP1;
 
 const auto& kSettings = crystal::kAtomProgram;
@@ -43,11 +44,7 @@ TEST(NeighbourSearch, OneAtomCubicCellFindsTheLatticeInDiscoveryOrder) {
 }
 
 TEST(NeighbourSearch, EveryPlaneHasAUnitNormalAndPassesAtItsDistance) {
-  const auto s = MakeP1<double>({4.1, 5.3, 6.2, 80, 100, 115}, {{"A", 0.1, 0.2, 0.3, 1.2},
-                                                                {"B", 0.6, 0.45, 0.8, 0.7},
-                                                                {"C", 0.3, 0.9, 0.55, 1.0},
-                                                                {"D", 0.8, 0.1, 0.05, 0.9},
-                                                                {"E", 0.45, 0.6, 0.1, 1.1}});
+  const auto s = MakeObliqueFiveAtoms<double>();
   for (PlaneType type :
        {PlaneType::Bisecting, PlaneType::Radical, PlaneType::Carter, PlaneType::Hoppe}) {
     NeighbourList<double> list;

@@ -14,6 +14,7 @@ using crystal::DomainConstruction;
 using crystal::PlaneType;
 using testing_support::CellAtom;
 using testing_support::Lattice;
+using testing_support::MakeObliqueFiveAtoms;
 using testing_support::MakeP1;
 
 const auto& kSettings = crystal::kAtomProgram;
@@ -58,11 +59,7 @@ TEST(SearchWindow, DomainsReachingBeyondTheWindowFillTheirShareOfTheCell) {
 // Where the window holds every plane that reaches the domain, the
 // construction is that of the window's search and cutting alone, bit for bit.
 TEST(SearchWindow, AWindowHoldingEveryTouchingPlaneIsKept) {
-  const auto s = MakeP1<double>({4.1, 5.3, 6.2, 80, 100, 115}, {{"A", 0.1, 0.2, 0.3, 1.2},
-                                                                {"B", 0.6, 0.45, 0.8, 0.7},
-                                                                {"C", 0.3, 0.9, 0.55, 1.0},
-                                                                {"D", 0.8, 0.1, 0.05, 0.9},
-                                                                {"E", 0.45, 0.6, 0.1, 1.1}});
+  const auto s = MakeObliqueFiveAtoms<double>();
   for (PlaneType type : {PlaneType::Bisecting, PlaneType::Radical, PlaneType::Carter, PlaneType::Hoppe}) {
     const auto input = s.InputFor(2, type);
     DomainConstruction<double> plain;
