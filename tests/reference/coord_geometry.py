@@ -13,12 +13,13 @@ operations, cell) and scipy (Qhull).
   that follow each other in some cycle. Where "on the edge" against
   "inside", or "on the face" against "off it", is a matter of tolerance, the
   result says so instead of guessing.
-- `dirichlet_domain` builds the Voronoi cell of a point among all images of
-  the framework atoms (bisecting planes) and gives each face's neighbour,
+- `dirichlet_domain` builds the Dirichlet domain of a point among all images
+  of the framework atoms, with bisecting planes or, given atomic radii, with
+  radical, Carter's or Hoppe's planes, and gives each face's neighbour,
   area and solid angle seen from the point.
 
-Used by tests/reference/voids_coord_hull_check.py and
-tools/coord_hull_reference.py.
+Used by tests/reference/voids_coord_hull_check.py,
+tests/reference/atoms_domain_check.py and tools/coord_hull_reference.py.
 """
 
 import itertools
@@ -55,6 +56,8 @@ class Structure:
     def __init__(self, symbol, cell, atoms):
         self.group = gemmi.SpaceGroup(symbol)
         self.operations = list(self.group.operations())
+        self._rotations = np.array([op.rot for op in self.operations], float) / gemmi.Op.DEN
+        self._translations = np.array([op.tran for op in self.operations], float) / gemmi.Op.DEN
         self.cell = gemmi.UnitCell(*cell)
         self.orth = np.array(self.cell.orth.mat.tolist())
         self.atoms = dict(atoms)  # symbol -> fractional position
@@ -64,14 +67,13 @@ class Structure:
 
     def orbit(self, position):
         """The distinct images of `position` in the cell, reduced into [0, 1)."""
-        images = []
-        for op in self.operations:
-            image = np.array(op.apply_to_xyz(list(position))) % 1.0
-            image[image > 1 - SAME_POSITION] = 0.0
-            if not any(np.all(np.minimum(abs(image - known), 1 - abs(image - known))
-                              < SAME_POSITION) for known in images):
-                images.append(image)
-        return images
+        images = (self._rotations @ np.asarray(position, float) + self._translations) % 1.0
+        images[images > 1 - SAME_POSITION] = 0.0
+        apart = abs(images[:, None, :] - images[None, :, :])
+        same = np.all(np.minimum(apart, 1 - apart) < SAME_POSITION, axis=2)
+        # The first of each set of coinciding images stands for it.
+        first = ~np.any(np.tril(same, -1), axis=1)
+        return list(images[first])
 
     def snap(self, symbol, listed):
         """The exact image (operation and lattice translation) of atom `symbol`
@@ -273,30 +275,108 @@ class DomainFace:
         self.solid_angle = omega
 
 
-def dirichlet_domain(structure, centre, radius=12.0, min_area=1e-9):
-    """The faces of the Dirichlet domain (bisecting planes) of the fractional
-    position `centre` among all images of the structure's atoms, by
-    decreasing solid angle, and the domain's volume. Faces smaller than
-    `min_area` (square Angstrom) are dropped."""
+# Plane types, numbered as the programs' question numbers them.
+BISECTING, RADICAL, CARTER, HOPPE = 0, 1, 2, 3
+PLANE_NAMES = {BISECTING: "bisecting", RADICAL: "radical", CARTER: "Carter's",
+               HOPPE: "Hoppe's"}
+# A vertex lies on a face's plane within this fraction of the domain's reach.
+ON_FACE_PLANE = 1e-9
+# Planes farther than this fraction of the reach from all but two vertices
+# are passed over before the exact test against ON_FACE_PLANE.
+CANDIDATE_PLANE = 1e-6
+# Images are searched until those left out have their planes at least this
+# far (Angstrom) beyond the farthest vertex.
+SEARCH_MARGIN = 5e-7
+
+
+def plane_distance(plane, d, r1, r2):
+    """Distance from the centre (radius r1) of its plane towards a neighbour
+    at distance d (radius r2), Angstrom."""
+    if plane == BISECTING:
+        return d / 2
+    if plane == RADICAL:
+        return d / 2 + (r1 * r1 - r2 * r2) / (2 * d)
+    if plane == CARTER:
+        return d / 2 + (r1 - r2) / 2
+    if plane == HOPPE:
+        return d * r1 / (r1 + r2)
+    raise ValueError(f"plane type {plane}")
+
+
+def _nearest_plane_beyond(plane, radius, r1, r2max):
+    """A lower bound of the plane distance of every neighbour farther than
+    `radius` whose radius is at most `r2max`: each plane distance grows with
+    d, except the radical one of a smaller neighbour, which stays above d/2."""
+    if plane == RADICAL:
+        return radius / 2 + min(0.0, r1 * r1 - r2max * r2max) / (2 * radius)
+    return plane_distance(plane, radius, r1, r2max)
+
+
+def _radius_reaching(plane, reach, r1, r2max):
+    """The smallest search radius whose nearest plane beyond is at `reach`."""
+    if plane == BISECTING:
+        return 2 * reach
+    if plane == RADICAL:
+        c = r1 * r1 - r2max * r2max
+        return 2 * reach if c >= 0 else reach + math.sqrt(reach * reach - c)
+    if plane == CARTER:
+        return 2 * reach + (r2max - r1)
+    return reach * (r1 + r2max) / r1
+
+
+def dirichlet_domain(structure, centre, radius=12.0, min_area=1e-9, plane=BISECTING,
+                     radii=None, centre_radius=None):
+    """The faces of the Dirichlet domain of the fractional position `centre`
+    among all images of the structure's atoms, by decreasing solid angle,
+    and the domain's volume. Faces smaller than `min_area` (square Angstrom)
+    are dropped. Planes other than bisecting ones need the radius of every
+    atom (`radii`, symbol -> Angstrom) and of the centre; every plane must
+    pass the centre on the neighbour's side. The search starts with the
+    images within `radius` (Angstrom) and widens until no image left out
+    can have its plane reach the domain."""
+    if plane == BISECTING:
+        r1, radius_of = 0.0, (lambda symbol: 0.0)
+    else:
+        r1, radius_of = centre_radius, radii.__getitem__
+    r2max = max(radius_of(symbol) for symbol in structure.atoms)
+    # The planes towards the centre's own images one lattice translation
+    # away bound the domain.
+    radius = max(radius, 1.01 * max(np.linalg.norm(structure.orth, axis=0)))
     while True:
         near = structure.images_near(centre, radius)
         offsets = np.array([o for _, _, o in near])
-        halfspaces = np.hstack([offsets, -0.5 * (offsets ** 2).sum(axis=1)[:, None]])
+        squares = (offsets ** 2).sum(axis=1)
+        # The plane towards the neighbour at offset o: o . x = |o| t.
+        if plane == BISECTING:
+            products = 0.5 * squares
+        else:
+            products = np.array([math.sqrt(d2) * plane_distance(plane, math.sqrt(d2), r1,
+                                                                radius_of(symbol))
+                                 for (symbol, _, _), d2 in zip(near, squares)])
+        if min(products) <= 0:
+            raise ValueError(f"a plane passes on the far side of the centre {centre}")
+        halfspaces = np.hstack([offsets, -products[:, None]])
         cell = HalfspaceIntersection(halfspaces, np.zeros(3))
         vertices = cell.intersections
         reach = max(np.linalg.norm(vertices, axis=1))
-        if 2 * reach < radius - 1e-6:
+        if _nearest_plane_beyond(plane, radius, r1, r2max) > reach + SEARCH_MARGIN:
             break
-        radius = 2 * reach + 1.0
+        radius = _radius_reaching(plane, reach + 0.5, r1, r2max)
+    # Only planes with three vertices near them can hold a face.
+    apart = abs(vertices @ offsets.T + halfspaces[:, 3]) / np.sqrt(squares)
+    candidates = set(np.flatnonzero((apart < CANDIDATE_PLANE * reach).sum(axis=0) >= 3))
     faces = []
-    for (symbol, fractional, offset), (a, b) in zip(near, zip(offsets, halfspaces[:, 3])):
+    for k, ((symbol, fractional, offset), (a, b)) in enumerate(zip(near, zip(offsets,
+                                                                         halfspaces[:, 3]))):
+        if k not in candidates:
+            continue
         length = np.linalg.norm(a)
-        on = vertices[abs(vertices @ a + b) / length < 1e-9 * reach]
+        on = vertices[abs(vertices @ a + b) / length < ON_FACE_PLANE * reach]
         if len(on) < 3:
             continue
         unique = []
         for v in on:
-            if not any(np.linalg.norm(v - u) < 1e-9 * reach for u in unique):
+            if not any(np.linalg.norm(v - u) < ON_FACE_PLANE * reach for u in unique):
                 unique.append(v)
         if len(unique) < 3:
             continue
