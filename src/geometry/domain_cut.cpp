@@ -17,16 +17,6 @@ Real LengthOf(Real x, Real y, Real z) {
   return std::sqrt(x * x + y * y + z * z);
 }
 
-// The largest vertex distance, a strictly larger value replacing the current.
-template <typename Real>
-Real LargestDistance(const DomainVertexTable<Real>& v) {
-  Real rmax = 0;
-  for (int j = 0; j < v.nv; ++j) {
-    if (v.vr[j] > rmax) rmax = v.vr[j];
-  }
-  return rmax;
-}
-
 template <typename Real>
 bool NormalsParallel(const NeighbourList<Real>& list, int i, int j, Real epsX) {
   const Real c1 = list.px[i] * list.py[j] - list.py[i] * list.px[j];
@@ -237,7 +227,7 @@ bool FindStartTetrahedron(NeighbourList<Real>& list, const Settings<Real>& setti
           StoreVertex(vertices, 2, v3);
           StoreVertex(vertices, 3, v4);
           vertices.nv = 4;
-          vertices.rmax = LargestDistance(vertices);
+          vertices.rmax = LargestVertexDistance(vertices);
           vertices.tetra = {i1, i2, i3, i4};
           for (int p : vertices.tetra) list.used[p] = true;
           return true;
@@ -264,7 +254,7 @@ CutOutcome CutWithPlanes(NeighbourList<Real>& list, const Settings<Real>& settin
     if (!AddNewVertices(list, used, i, m, settings, vertices)) {
       return {StopKind::DomainVerticesFull, false};
     }
-    vertices.rmax = LargestDistance(vertices);
+    vertices.rmax = LargestVertexDistance(vertices);
   }
   return {StopKind::None, true};
 }

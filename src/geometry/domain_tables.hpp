@@ -42,6 +42,17 @@ struct DomainVertexTable {
   std::array<int, 4> tetra{};                    // plane numbers I1..I4 (0-based)
 };
 
+// The largest vertex distance of vertices 0..nv-1 (101 after a stop at a
+// full table), a strictly larger value replacing the current.
+template <typename Real>
+Real LargestVertexDistance(const DomainVertexTable<Real>& v) {
+  Real rmax = 0;
+  for (int j = 0; j < v.nv; ++j) {
+    if (v.vr[j] > rmax) rmax = v.vr[j];
+  }
+  return rmax;
+}
+
 // Faces of the domain (one per neighbour with 3 or more vertices on its
 // plane, in neighbour order) and its edge and vertex contacts.
 template <typename Real>

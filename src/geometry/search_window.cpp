@@ -1,19 +1,8 @@
 #include "geometry/search_window.hpp"
 
-#include <algorithm>
-
 namespace crystal {
 
 namespace {
-
-// The largest vertex distance; also right after a stop at a full vertex
-// table, where the distance of the vertices was not taken again.
-template <typename Real>
-Real Reach(const DomainVertexTable<Real>& v) {
-  Real reach = 0;
-  for (int j = 0; j < v.nv; ++j) reach = std::max(reach, v.vr[j]);
-  return reach;
-}
 
 template <typename Real>
 bool Holds(const NeighbourList<Real>& list, const Fractional<Real>& position) {
@@ -57,8 +46,9 @@ CutOutcome CutWithinReach(const ConstructionInput<Real>& input, const Settings<R
   const CutOutcome cut = BuildPolyhedron(domain.neighbours, settings, domain.vertices);
   if (cut.stop == StopKind::NoTetrahedron) return cut;
   // A plane reaches the polyhedron only where its distance is at most that
-  // of the farthest vertex (and EPSP more, for a vertex on it).
-  const double reach = double(Reach(domain.vertices)) + double(settings.epsP);
+  // of the farthest vertex (and EPSP more, for a vertex on it). After a stop
+  // at a full vertex table, RMAX was not taken again: the vertices tell.
+  const double reach = double(LargestVertexDistance(domain.vertices)) + double(settings.epsP);
   ConstructionInput<Real> widened = input;
   widened.searchRanges = SearchRangesReaching(input, reach);
   if (widened.searchRanges == input.searchRanges) return cut;
