@@ -52,7 +52,7 @@ import numpy as np
 from scipy.spatial import QhullError
 
 import coord_geometry as ref
-from program_run import WorkingDirectory, program_and_source_folders, report
+from program_run import WorkingDirectory, printed_agrees, program_and_source_folders, report
 
 END = "\x1a"  # Ctrl+Z: end of input at the keyboard
 SEED = 20240917
@@ -70,10 +70,6 @@ VOLUME_UNIT = 1e-6
 DISTANCE_UNIT = 1e-5
 AREA_UNIT = 1e-5
 SOLID_ANGLE_UNIT = 1e-3
-# A listed value is the reference rounded to its unit: it lies within half a
-# unit, plus this fraction of a unit for values on a rounding boundary (the
-# solid angles come from single precision).
-ROUNDING_SLACK = 0.05
 # Beyond the rounding of the printed volumes, the tiling sum may miss the
 # cell volume by this much (relative).
 TILING_HAIR = 1e-9
@@ -471,12 +467,8 @@ def domain_sections(listing):
 # --- comparison --------------------------------------------------------------
 
 
-def within(listed, reference, unit):
-    return abs(listed - reference) <= (0.5 + ROUNDING_SLACK) * unit
-
-
 def rounds_to_zero(area):
-    return area <= (0.5 + ROUNDING_SLACK) * AREA_UNIT
+    return printed_agrees(0.0, area, AREA_UNIT)
 
 
 class Result:
@@ -520,7 +512,7 @@ def compare_domain(result, what, structure, section, faces, volume):
     if section["volume"] is None or section["face_count"] is None:
         result.domain_differs(what, ["incomplete listing"])
         return
-    if not within(section["volume"], volume, VOLUME_UNIT):
+    if not printed_agrees(section["volume"], volume, VOLUME_UNIT):
         problems.append(f"volume {section['volume']:.6f}, reference {volume:.6f}")
     listed = []
     for number, area in section["faces"]:
@@ -558,13 +550,13 @@ def compare_domain(result, what, structure, section, faces, volume):
         result.faces += 1
         omega = next((o for p, o in angles if same_image(p, exact)), None)
         wrong = []
-        if not within(distance, face.distance, DISTANCE_UNIT):
+        if not printed_agrees(distance, face.distance, DISTANCE_UNIT):
             wrong.append(f"distance {distance:.5f}, reference {face.distance:.6f}")
-        if not within(area, face.area, AREA_UNIT):
+        if not printed_agrees(area, face.area, AREA_UNIT):
             wrong.append(f"area {area:.5f}, reference {face.area:.6f}")
         if omega is None:
             wrong.append("no solid angle listed")
-        elif not within(omega, face.solid_angle, SOLID_ANGLE_UNIT):
+        elif not printed_agrees(omega, face.solid_angle, SOLID_ANGLE_UNIT):
             wrong.append(f"solid angle {omega:.3f}, reference {face.solid_angle:.4f}")
         if wrong:
             problems.append(f"face towards {where}: " + ", ".join(wrong))

@@ -61,19 +61,25 @@ class Structure:
         self.cell = gemmi.UnitCell(*cell)
         self.orth = np.array(self.cell.orth.mat.tolist())
         self.atoms = dict(atoms)  # symbol -> fractional position
+        self._orbits = {}  # position -> its distinct images, found once
 
     def cartesian(self, fractional):
         return self.orth @ np.asarray(fractional, dtype=float)
 
     def orbit(self, position):
         """The distinct images of `position` in the cell, reduced into [0, 1)."""
-        images = (self._rotations @ np.asarray(position, float) + self._translations) % 1.0
-        images[images > 1 - SAME_POSITION] = 0.0
-        apart = abs(images[:, None, :] - images[None, :, :])
-        same = np.all(np.minimum(apart, 1 - apart) < SAME_POSITION, axis=2)
-        # The first of each set of coinciding images stands for it.
-        first = ~np.any(np.tril(same, -1), axis=1)
-        return list(images[first])
+        key = tuple(float(v) for v in position)
+        if key not in self._orbits:
+            images = (self._rotations @ np.asarray(key) + self._translations) % 1.0
+            images[images > 1 - SAME_POSITION] = 0.0
+            apart = abs(images[:, None, :] - images[None, :, :])
+            same = np.all(np.minimum(apart, 1 - apart) < SAME_POSITION, axis=2)
+            # The first of each set of coinciding images stands for it.
+            first = ~np.any(np.tril(same, -1), axis=1)
+            images = images[first]
+            images.flags.writeable = False
+            self._orbits[key] = images
+        return list(self._orbits[key])
 
     def snap(self, symbol, listed):
         """The exact image (operation and lattice translation) of atom `symbol`

@@ -2,7 +2,9 @@
 for the reference checks: in a fresh working directory holding the data
 directories and the supplied generator files, with the typed answers as
 standard input and no display, so that a drawing goes to picture files;
-or several programs one after the other in one such directory."""
+or several programs one after the other in one such directory. Also the
+rule by which a listed number agrees with a reference value, and the
+report of the differences."""
 
 import argparse
 import os
@@ -94,6 +96,18 @@ def program_and_source_folders():
     parser.add_argument("--source", required=True)
     args = parser.parse_args()
     return os.path.abspath(args.programs), os.path.abspath(args.source)
+
+
+# A listed value is the reference rounded to the unit of its last printed
+# digit: it lies within half a unit, plus this fraction of a unit, so that a
+# reference value on a rounding boundary may be rounded either way (the
+# programs list some values from single-precision tables).
+ROUNDING_SLACK = 0.05
+
+
+def printed_agrees(listed, reference, unit):
+    """Whether the listed number is the reference value rounded to `unit`."""
+    return abs(listed - reference) <= (0.5 + ROUNDING_SLACK) * unit
 
 
 def report(failures, agreement):

@@ -52,7 +52,8 @@ import numpy as np
 from scipy.spatial import QhullError
 
 import coord_geometry as ref
-from program_run import WorkingDirectory, program_and_source_folders, report
+from program_run import (ROUNDING_SLACK, WorkingDirectory, printed_agrees,
+                         program_and_source_folders, report)
 
 END = "\x1a"  # Ctrl+Z: end of input at the keyboard
 SEED = 20240917
@@ -60,11 +61,6 @@ WORKERS = min(8, os.cpu_count() or 1)
 
 # One unit of the last printed digit of distance, area and solid angle.
 UNIT = 1e-3
-# A listed value may differ from the reference by half a unit (correct
-# rounding) and this fraction of a unit more: a reference value this close to
-# a rounding boundary may be rounded either way, for the programs read the
-# positions with 8 decimals and list from single-precision tables.
-ROUNDING_SLACK = 0.05
 # An operation maps the void onto itself when the image lies this close
 # (fractional, per coordinate) to the void plus a lattice translation; the
 # void file gives 8 decimals.
@@ -144,33 +140,6 @@ SKIPPED = {
     "neighbours": "with more than 200 neighbours needed",
     "reference": "whose reference domain could not be built",
 }
-
-
-class Structure(ref.Structure):
-    """The reference structure, its orbits found at once for all operations
-    and kept."""
-
-    def __init__(self, symbol, cell, atoms):
-        super().__init__(symbol, cell, atoms)
-        self._rotations = np.array([op.rot for op in self.operations], float) / gemmi.Op.DEN
-        self._translations = np.array([op.tran for op in self.operations], float) / gemmi.Op.DEN
-        self._orbits = {}
-
-    def orbit(self, position):
-        """The distinct images of `position` in the cell, reduced into [0, 1)."""
-        key = tuple(position)
-        if key not in self._orbits:
-            images = (self._rotations @ np.asarray(position, float) + self._translations) % 1.0
-            images[images > 1 - ref.SAME_POSITION] = 0.0
-            distinct = []
-            for image in images:
-                if distinct:
-                    d = abs(np.array(distinct) - image)
-                    if np.any(np.all(np.minimum(d, 1 - d) < ref.SAME_POSITION, axis=1)):
-                        continue
-                distinct.append(image)
-            self._orbits[key] = distinct
-        return self._orbits[key]
 
 
 # --- structures ------------------------------------------------------------
@@ -332,7 +301,7 @@ def make_structure(rng, name, generator, symbol, family):
     while True:
         lengths, angles = cell_shape(rng, family)
         atoms = random_atoms(rng, operations, oblique)
-        trial = Structure(symbol, (*lengths, *angles), atoms)
+        trial = ref.Structure(symbol, (*lengths, *angles), atoms)
         cell_atoms = [(s, p) for s, q in atoms for p in trial.orbit(q)]
         fewest = 1 if oblique else MIN_CELL_ATOMS
         if not fewest <= len(cell_atoms) <= MAX_CELL_ATOMS or coincide(cell_atoms):
@@ -340,12 +309,12 @@ def make_structure(rng, name, generator, symbol, family):
         # Scale the cell to 14 to 30 cubic Angstrom per atom, then up so that
         # the atoms stay MIN_DISTANCE apart.
         scale = (rng.uniform(14.0, 30.0) * len(cell_atoms) / trial.cell.volume) ** (1 / 3)
-        trial = Structure(symbol, (*(v * scale for v in lengths), *angles), atoms)
+        trial = ref.Structure(symbol, (*(v * scale for v in lengths), *angles), atoms)
         shortest = nearest_distance(trial, cell_atoms, scale)
         if shortest < MIN_DISTANCE:
             scale *= MIN_DISTANCE * 1.02 / shortest
         cell = (*(round(v * scale, 4) for v in lengths), *angles)
-        structure = Structure(symbol, cell, atoms)
+        structure = ref.Structure(symbol, cell, atoms)
         if structure.cell.volume / len(cell_atoms) > MAX_VOLUME_PER_ATOM:
             continue
         if nearest_distance(structure, cell_atoms, 2.0) < MIN_DISTANCE:
@@ -355,7 +324,7 @@ def make_structure(rng, name, generator, symbol, family):
 
 
 def fixed_structure(name, generator, symbol, family, cell, atoms):
-    structure = Structure(symbol, cell, atoms)
+    structure = ref.Structure(symbol, cell, atoms)
     return dict(name=name, generator=generator, symbol=symbol, family=family, cell=cell,
                 atoms=atoms, structure=structure,
                 cell_atoms=sum(len(structure.orbit(p)) for _, p in atoms))
@@ -457,7 +426,7 @@ def rounds_to(printed, value):
         listed = float(printed)
     except ValueError:
         return False
-    return abs(listed - value) <= (0.5 + ROUNDING_SLACK) * UNIT
+    return printed_agrees(listed, value, UNIT)
 
 
 def on_boundary(value):
