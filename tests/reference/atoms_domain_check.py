@@ -663,19 +663,10 @@ def check_structure(programs, source, key):
     return result
 
 
-def check_settings(source):
-    """The generator files are gemmi's settings of the groups used here."""
-    for generator, symbol, _ in GROUPS:
-        with open(os.path.join(source, "data", "rggen", generator)) as f:
-            first = f.readline().strip()
-        if first != gemmi.SpaceGroup(symbol).xhm():
-            raise RuntimeError(f"{generator} holds {first!r}, not {symbol!r}")
-
-
 def main():
     programs, source = program_and_source_folders()
     started = time.monotonic()
-    check_settings(source)
+    ref.check_generator_settings(source, [(g, s) for g, s, _ in GROUPS])
     results = []
     with concurrent.futures.ProcessPoolExecutor(WORKERS) as pool:
         keys = [f[0] for f in FIXTURES] + list(range(STRUCTURES))

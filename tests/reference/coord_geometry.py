@@ -24,6 +24,7 @@ tests/reference/atoms_domain_check.py and tools/coord_hull_reference.py.
 
 import itertools
 import math
+import os
 
 import gemmi
 import numpy as np
@@ -48,6 +49,17 @@ INSIDE_FACE = 1e-3
 # (1e-5 of the largest lattice constant): ambiguous.
 ON_PLANE = 1e-6
 NEAR_PLANE = 0.01
+
+
+def check_generator_settings(source, settings):
+    """Raises RuntimeError unless each generator file of the data folder
+    under `source` holds gemmi's setting of its group: `settings` holds
+    (generator file, gemmi symbol) pairs."""
+    for generator, symbol in settings:
+        with open(os.path.join(source, "data", "rggen", generator)) as f:
+            first = f.readline().strip()
+        if first != gemmi.SpaceGroup(symbol).xhm():
+            raise RuntimeError(f"{generator} holds {first!r}, not {symbol!r}")
 
 
 class Structure:

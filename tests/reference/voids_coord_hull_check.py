@@ -36,13 +36,11 @@ polyhedron is compared all the same.
 Prints what it compares; exits with status 1 on any difference.
 """
 
-import os
 import random
 import subprocess
 import sys
 import time
 
-import gemmi
 import numpy as np
 
 import coord_geometry as ref
@@ -350,15 +348,6 @@ def compare(tally, what, structure, centre, section):
     tally.failures.append(f"{what}: " + ", ".join(problems))
 
 
-def check_settings(source):
-    """The generator files are gemmi's settings of the groups used here."""
-    for generator, symbol, _ in GROUPS + LAYER_GROUPS:
-        with open(os.path.join(source, "data", "rggen", generator)) as f:
-            first = f.readline().strip()
-        if first != gemmi.SpaceGroup(symbol).xhm():
-            raise RuntimeError(f"{generator} holds {first!r}, not {symbol!r}")
-
-
 def check_structure(tally, programs, source, rng, name, guest):
     s = make_structure(rng, name, guest)
     voids = [] if guest else make_voids(rng, s)
@@ -404,7 +393,7 @@ def main():
     started = time.monotonic()
     rng = random.Random(SEED)
     tally = Tally()
-    check_settings(source)
+    ref.check_generator_settings(source, [(g, s) for g, s, _ in GROUPS + LAYER_GROUPS])
     names = [(f"s{k:02d}", False) for k in range(STRUCTURES)]
     names += [(f"g{k:02d}", True) for k in range(GUEST_STRUCTURES)]
     for name, guest in names:

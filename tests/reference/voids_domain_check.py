@@ -644,16 +644,6 @@ def check_structure(programs, source, name, case):
     return result
 
 
-def check_settings(source):
-    """The generator files are gemmi's settings of the groups used here."""
-    settings = [(g, s) for g, s, _ in HIGH_SYMMETRY + OBLIQUE] + [(f[1], f[2]) for f in FIXED]
-    for generator, symbol in settings:
-        with open(os.path.join(source, "data", "rggen", generator)) as f:
-            first = f.readline().strip()
-        if first != gemmi.SpaceGroup(symbol).xhm():
-            raise RuntimeError(f"{generator} holds {first!r}, not {symbol!r}")
-
-
 def run_one(programs, source, name, case):
     try:
         return check_structure(programs, source, name, case)
@@ -667,7 +657,8 @@ def run_one(programs, source, name, case):
 def main():
     programs, source = program_and_source_folders()
     started = time.monotonic()
-    check_settings(source)
+    ref.check_generator_settings(
+        source, [(g, s) for g, s, _ in HIGH_SYMMETRY + OBLIQUE] + [(f[1], f[2]) for f in FIXED])
     with concurrent.futures.ProcessPoolExecutor(max_workers=WORKERS) as pool:
         futures = [pool.submit(run_one, programs, source, name, case) for name, case in cases()]
         results = [f.result() for f in futures]
