@@ -173,27 +173,15 @@ double DistanceBeyond(PlaneType type, double t, double r1, std::span<const Real>
   return d;
 }
 
-// What the second sweep needs to skip translations: the distance between
-// the lattice planes of each axis and the rounding the computed distances
-// may carry.
-template <typename Real>
-struct SkipBound {
-  bool active = false;
-  std::array<double, 3> spacing{};  // 1/|a*|, 1/|b*|, 1/|c*|
-  double squaredError = 0;          // bound of the rounding of a squared distance
-  double relative = 0;              // relative rounding allowance
-  double volume = 0;                // of the cell, in the metric's unit
-};
-
 // The distances between the lattice planes of each axis (1/|a*|, 1/|b*|,
 // 1/|c*|) and the cell volume, in the metric's unit: a fractional difference
 // of at least n along axis i has a length of at least n times spacing i.
-// False for a metric that spans no cell.
 struct LatticeSpacings {
   std::array<double, 3> spacing{};
   double volume = 0;
 };
 
+// False, `s` left as it is, for a metric that spans no cell.
 template <typename Real>
 bool SpacingsOf(const MetricBlock<Real>& m, LatticeSpacings& s) {
   const double g11 = m.g11, g22 = m.g22, g33 = m.g33, g12 = m.g12, g13 = m.g13, g23 = m.g23;
@@ -207,13 +195,21 @@ bool SpacingsOf(const MetricBlock<Real>& m, LatticeSpacings& s) {
   return true;
 }
 
+// What the second sweep needs to skip translations: the distance between
+// the lattice planes of each axis and the rounding the computed distances
+// may carry.
+template <typename Real>
+struct SkipBound {
+  bool active = false;
+  LatticeSpacings lattice;
+  double squaredError = 0;  // bound of the rounding of a squared distance
+  double relative = 0;      // relative rounding allowance
+};
+
 template <typename Real>
 SkipBound<Real> SkipBoundOf(const MetricBlock<Real>& m, const std::array<int, 3>& ranges) {
   SkipBound<Real> b;
-  LatticeSpacings lattice;
-  if (!SpacingsOf(m, lattice)) return b;
-  b.spacing = lattice.spacing;
-  b.volume = lattice.volume;
+  if (!SpacingsOf(m, b.lattice)) return b;
   const double eps = std::numeric_limits<Real>::epsilon();
   const double reach = std::max({ranges[0], ranges[1], ranges[2]}) + 1.5;
   const double gabs = std::abs(double(m.g11)) + std::abs(double(m.g22)) + std::abs(double(m.g33)) +
@@ -565,7 +561,7 @@ class BinnedSearch {
   void Run() {
     // A sphere holding somewhat more than MAXNB atoms at the cell's density.
     const double atoms = double(bins_.count);
-    double radius = std::cbrt(3 * skip_.volume * (1.2 * MAXNB) / (4 * std::acos(-1.0) * atoms));
+    double radius = std::cbrt(3 * skip_.lattice.volume * (1.2 * MAXNB) / (4 * std::acos(-1.0) * atoms));
     if (!(radius > 0)) radius = std::numeric_limits<double>::infinity();
     // A wider collection adds only what the narrower ones left out: the
     // candidates whose squared length exceeds the last limit.
@@ -615,7 +611,7 @@ class BinnedSearch {
   bool PairsOf(int i, double radius, std::array<Pair, kMaxPairs>& pairs, int& count) const {
     const std::size_t a = std::size_t(i);
     const int range = input_.searchRanges[a];
-    const double spacing = skip_.spacing[a];
+    const double spacing = skip_.lattice.spacing[a];
     const MetricBlock<Real>& g = input_.metric;
     const std::array<double, 3> diagonal{double(g.g11), double(g.g22), double(g.g33)};
     const double centre = i == 0 ? double(input_.centre.x) : i == 1 ? double(input_.centre.y)
@@ -947,7 +943,9 @@ void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>
     const SkipBound<Real> bound = SkipBoundOf(g, ranges);
     CellBinning<Real>& bins = scratch.binning;
     if (bound.active) {
-      if (!BinningMatches(bins, input.cellPositions, g)) FillBinning(input.cellPositions, g, bound.spacing, bins);
+      if (!BinningMatches(bins, input.cellPositions, g)) {
+        FillBinning(input.cellPositions, g, bound.lattice.spacing, bins);
+      }
       BinnedSearch<Real> binned(input, epsX, bound, bins, widths, buffer, scratch.pairs, scratch.stage);
       // The rounding allowances hold for coordinates up to 1 in size.
       const bool reduced = bins.largest <= 1 && std::abs(double(c.x)) <= 1 &&
@@ -1017,7 +1015,7 @@ void SearchNeighbours(const ConstructionInput<Real>& input, const Settings<Real>
     if (skip.active) {
       const double r2d = double(r2);
       const auto narrow = [&](AxisWindow& s, Real d0, int axis) {
-        const double spacing = skip.spacing[std::size_t(axis)];
+        const double spacing = skip.lattice.spacing[std::size_t(axis)];
         while (s.first <= s.last && beyond(std::abs(double(s.first) + double(d0)) * spacing, r2d)) ++s.first;
         while (s.last >= s.first && beyond(std::abs(double(s.last) + double(d0)) * spacing, r2d)) --s.last;
         return s.first <= s.last;
