@@ -28,6 +28,12 @@ long CountOf(const Lines& lines, const std::string& line) {
   return std::count(lines.begin(), lines.end(), line);
 }
 
+// The listing rows that hold `text`.
+long RowsWith(const Lines& listing, const std::string& text) {
+  return std::count_if(listing.begin(), listing.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
 std::string Indented(const std::string& text) { return std::string(10, ' ') + text; }
 
 // F m -3 m from five generators and the F centring.
@@ -539,18 +545,6 @@ TEST(Kavo95Session, ADomainFaceWhoseFirstTwoVerticesNearlyCoincide) {
   EXPECT_EQ(CountOf(listing, Indented("Volume of the coordination polyhedron 307.5")), 1);
 }
 
-}  // namespace
-
-namespace {
-
-// The listing rows of the neighbour table that hold `text`.
-long RowsWith(const Lines& listing, const std::string& text) {
-  return std::count_if(listing.begin(), listing.end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
-}
-
-}  // namespace
-
 // A void in the flat, oblique P -1 cell of three atoms, at one of the vertex
 // types zeto95 finds there: its domain reaches beyond the search window of
 // two cells, where an A1 at 4.035 Angstrom has a face (3.570 square
@@ -592,3 +586,5 @@ TEST(Kavo95Session, SymmetryEquivalentFacesWhereManyPlanesMeet) {
   EXPECT_EQ(RowsWith(listing, "  .33333    2.685   4.403    .999   8"), 6);
   EXPECT_EQ(RowsWith(listing, "  .41024    2.685    .861    .355   3"), 12);
 }
+
+}  // namespace
