@@ -286,7 +286,7 @@ void BM_AtomLoopAllocations(benchmark::State& state) {
         const atoms::DomainSummary summary{volume.volume, volume.relativeVolume, d.faces.nf,
                                            d.vertices.nv, volume.adjacentPolyhedra};
         atoms::WriteSummaryListing(summary, t.metric.abcmax, t.metric.abcmax2, sink, sink);
-        atoms::WriteSymbolListing(atoms::CountSymbols(d.neighbours, d.faces.nlist, d.vertices),
+        atoms::WriteSymbolListing(atoms::CountSymbols(d.neighbours, d.faces, d.vertices),
                                   sink, sink);
       });
     }

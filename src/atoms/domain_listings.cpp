@@ -103,23 +103,22 @@ void WriteContactRow(textio::RecordSink& listing, const DomainListingInput& in, 
 
 void WriteNeighbourListing(textio::RecordSink& listing, const DomainListingInput& in) {
   WriteNeighbourHeader(listing, in);
-  int face = 0;
   textio::Record row;
   for (int i = 0; i < in.faces.nlist; ++i) {
-    if (in.neighbours.nvp[i] >= 3) ++face;
-    WriteNeighbourRow(listing, in, i, face, row);
+    WriteNeighbourRow(listing, in, i, crystal::FaceOf(in.neighbours, in.faces, i) + 1, row);
   }
 }
 
 void WriteDomainListing(textio::RecordSink& listing, const DomainListingInput& in) {
   WriteDomainHeader(listing, in);
-  int face = 0;
   int contact = 0;
   textio::Record row;
   for (int i = 0; i < in.faces.nlist; ++i) {
     const int n = in.neighbours.nvp[i];
-    if (n >= 3 && face < crystal::MAXFACE) {
-      WriteFaceRows(listing, in, i, face++, row);
+    // A face shared by neighbours whose planes coincide is listed once, under
+    // the first of them.
+    if (crystal::FirstAcrossFace(in.neighbours, in.faces, i)) {
+      WriteFaceRows(listing, in, i, crystal::FaceOf(in.neighbours, in.faces, i), row);
     } else if ((n == 1 || n == 2) && contact < crystal::MAXNB) {
       WriteContactRow(listing, in, i, contact++, row);
     }
@@ -128,7 +127,7 @@ void WriteDomainListing(textio::RecordSink& listing, const DomainListingInput& i
 
 DomainVolume ComputeDomainVolume(const crystal::FaceList<double>& faces, double vcell) {
   const double volume = faces.vsum / 3.0;
-  return {volume, volume / vcell, faces.nf + faces.ne};
+  return {volume, volume / vcell, faces.nfn + faces.ne};
 }
 
 }  // namespace atoms

@@ -24,17 +24,19 @@ struct DomainListingInput {
   double abcmax2;
 };
 
-// Header and one row per neighbour 1..NLIST.
+// Header and one row per neighbour 1..NLIST; neighbours whose planes
+// coincide show the number of the one face they share.
 void WriteNeighbourListing(textio::RecordSink& listing, const DomainListingInput& in);
 
-// Header and one row (with continuation lines) per touching neighbour.
+// Header and one row (with continuation lines) per face, under its first
+// neighbour, and per edge or vertex contact.
 void WriteDomainListing(textio::RecordSink& listing, const DomainListingInput& in);
 
 // What the summary of the domain prints of its size.
 struct DomainVolume {
   double volume;          // internal unit cubed
   double relativeVolume;  // volume / VCELL
-  int adjacentPolyhedra;  // faces plus edge and vertex contacts
+  int adjacentPolyhedra;  // neighbours across a face, at an edge or at a vertex
 };
 DomainVolume ComputeDomainVolume(const crystal::FaceList<double>& faces, double vcell);
 

@@ -86,7 +86,7 @@ void ListAtomDomain(AtomProgram& program, int ia) {
   const DomainSummary summary{volume.volume, volume.relativeVolume, d.faces.nf, d.vertices.nv,
                               volume.adjacentPolyhedra};
   WriteSummaryListing(summary, t.metric.abcmax, t.metric.abcmax2, program.io.screen, listing);
-  WriteSymbolListing(CountSymbols(d.neighbours, d.faces.nlist, d.vertices), program.io.screen,
+  WriteSymbolListing(CountSymbols(d.neighbours, d.faces, d.vertices), program.io.screen,
                      listing);
 }
 

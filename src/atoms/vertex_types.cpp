@@ -229,7 +229,8 @@ void WriteSummaryListing(const DomainSummary& summary, double abcmax, double abc
   }
 }
 
-SymbolCounts CountSymbols(const crystal::NeighbourList<double>& neighbours, int nlist,
+SymbolCounts CountSymbols(const crystal::NeighbourList<double>& neighbours,
+                          const crystal::FaceList<double>& faces,
                           const crystal::DomainVertexTable<double>& vertices) {
   SymbolCounts counts{};
   auto count = [&counts](int symbol, int n) {
@@ -237,8 +238,8 @@ SymbolCounts CountSymbols(const crystal::NeighbourList<double>& neighbours, int 
     // not counted.
     if (n >= 0 && n < static_cast<int>(counts[symbol].size())) ++counts[symbol][n];
   };
-  for (int i = 0; i < nlist; ++i) {
-    if (neighbours.nvp[i] >= 3) count(0, neighbours.nvp[i]);
+  for (int i = 0; i < faces.nlist; ++i) {
+    if (crystal::FirstAcrossFace(neighbours, faces, i)) count(0, neighbours.nvp[i]);
   }
   for (int v = 0; v < vertices.nv; ++v) {
     count(1, vertices.nfv[v]);

@@ -73,12 +73,14 @@ struct DomainSummary {
 void WriteSummaryListing(const DomainSummary& summary, double abcmax, double abcmax2,
                          textio::RecordSink& screen, textio::RecordSink& listing);
 
-// Counts behind the three domain symbols: [0] faces by vertex count, [1]
-// vertices by number of faces, [2] vertices by number of adjacent domains.
+// Counts behind the three domain symbols: [0] faces by vertex count (a face
+// that neighbours share once), [1] vertices by number of faces, [2] vertices
+// by number of adjacent domains.
 inline constexpr std::array<int, 3> SYMLIM{30, 30, 120};
 using SymbolCounts = std::array<std::array<int, 121>, 3>;
 
-SymbolCounts CountSymbols(const crystal::NeighbourList<double>& neighbours, int nlist,
+SymbolCounts CountSymbols(const crystal::NeighbourList<double>& neighbours,
+                          const crystal::FaceList<double>& faces,
                           const crystal::DomainVertexTable<double>& vertices);
 
 void WriteSymbolListing(const SymbolCounts& counts, textio::RecordSink& screen,

@@ -234,8 +234,8 @@ void CoordPolyhedron(textio::RecordSource& keyboard, textio::RecordSink& screen,
                      const PolyhedronVariant& variant) {
   FaceTable& table = tables.table;
   // The dialogue never reaches beyond the entries the domain filled.
-  table.cnf = std::clamp(table.cnf, 0, MAXFACE);
-  table.filled = std::clamp(table.filled, table.cnf, MAXFACE);
+  table.cnf = std::clamp(table.cnf, 0, MAXFACENB);
+  table.filled = std::clamp(table.filled, table.cnf, MAXFACENB);
   const Dialogue io{keyboard, screen, listing, graphics};
   AskPuckeringLimit(io, tables.puckering);
   while (RunCalculation(io, centre, table, tables.context, tables.puckering, tables.hull,

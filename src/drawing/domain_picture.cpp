@@ -11,17 +11,15 @@ void CollectDomainFaces(const NeighbourList<Real>& neighbours, const FaceList<Re
   for (int v = 0; v < out.pointCount; ++v) {
     out.points[v] = {vertices.vx[v], vertices.vy[v], vertices.vz[v]};
   }
-  const int nlist = std::clamp(faces.nlist, 0, MAXNB);
-  int f = 0;
-  for (int n = 0; n < nlist && f < MAXFACE; ++n) {
-    if (neighbours.nvp[n] < 3) continue;
+  // Each face once, seen along the normal of its first neighbour.
+  out.faceCount = std::clamp(faces.nf, 0, MAXFACE);
+  for (int f = 0; f < out.faceCount; ++f) {
+    const int n = std::clamp(faces.fneighbour[f], 0, MAXNB - 1);
     out.normal[f] = {neighbours.px[n], neighbours.py[n], neighbours.pz[n]};
     const int copied = std::clamp(faces.fcv[f], 0, MAXFV);
     out.vertexCount[f] = copied;
     std::copy_n(faces.fv[f].begin(), copied, out.vertex[f].begin());
-    ++f;
   }
-  out.faceCount = f;
 }
 
 DrawingEnd DrawDomain(platform::Screen& screen, textio::RecordSource& keyboard,

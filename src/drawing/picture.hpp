@@ -17,6 +17,7 @@
 // unit; a face with outward unit normal (PX, PY, PZ) is turned towards the
 // viewer when PZ - SHEARX PX - SHEARY PY > eps, away when it is < -eps, and
 // is not drawn when within eps of edge-on.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -46,7 +47,7 @@ inline constexpr unsigned kSolidLine = 0xFFFF;
 
 // Points a picture can use: the vertices of a domain (with the slot for the
 // vertex beyond the capacity) or the neighbours of a coordination polyhedron.
-inline constexpr int MAXPICTUREPOINT = MAXVERT + 1;
+inline constexpr int MAXPICTUREPOINT = std::max(MAXVERT + 1, MAXFACENB);
 
 // The faces of a picture: a table of points in the frame, relative to the
 // centre, and per face its outward unit normal and the numbers (0-based) of

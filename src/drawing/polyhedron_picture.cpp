@@ -7,7 +7,7 @@
 namespace crystal {
 
 void CollectHullFaces(const FaceTable& table, const HullFaces& hull, PictureFaces<float>& out) {
-  out.pointCount = std::clamp(table.cnf, 0, std::min(MAXFACE, MAXPICTUREPOINT));
+  out.pointCount = std::clamp(table.cnf, 0, std::min(MAXFACENB, MAXPICTUREPOINT));
   for (int e = 0; e < out.pointCount; ++e) {
     out.points[e] = {table.entry[e].ccx, table.entry[e].ccy, table.entry[e].ccz};
   }

@@ -30,7 +30,7 @@ struct HullFaces {
   // corners and the entries on an edge), then those inside the face.
   std::array<std::array<int, MAXFV>, MAXFACE> hiv{};
   std::array<int, MAXFACE> hcv{};  // entries in the cycle of the face
-  std::array<std::int16_t, MAXFACE> nface{};  // per entry: faces it is a vertex of
+  std::array<std::int16_t, MAXFACENB> nface{};  // per entry: faces it is a vertex of
   std::array<float, MAXFV> fang{};            // scratch: signed vertex angles
 };
 

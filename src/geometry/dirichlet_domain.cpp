@@ -31,7 +31,7 @@ ConstructionResult ConstructDomain(const ConstructionInput<Real>& input,
   const ConstructionResult result = BuildContacts(input, settings, domain);
   if (result.stop != StopKind::None) return result;
   AnalyseFaces(domain.neighbours, domain.vertices, domain.faces, table, input.symbols, settings);
-  FinishFaceTable(table, domain.faces.nf);
+  FinishFaceTable(table, domain.faces.nfn);
   return result;
 }
 

@@ -23,6 +23,9 @@ struct NeighbourList {
   std::array<Real, MAXNB + 1> hnb{};              // plane distance
   std::array<Real, MAXNB> px{}, py{}, pz{};       // unit normal in the projection frame
   std::array<int, MAXNB + 1> nvp{};               // domain vertices on the plane
+  // Face (0-based) that the plane bounds, or -1 for none. Neighbours whose
+  // planes coincide bound one face and share its number.
+  std::array<int, MAXNB + 1> face{};
   std::array<bool, MAXNB> used{};                 // plane shaped the domain
   std::array<bool, MAXNB> star{};                 // foot point beyond another plane
 };
@@ -53,8 +56,11 @@ Real LargestVertexDistance(const DomainVertexTable<Real>& v) {
   return rmax;
 }
 
-// Faces of the domain (one per neighbour with 3 or more vertices on its
-// plane, in neighbour order) and its edge and vertex contacts.
+// Faces of the domain (one per plane with 3 or more vertices on it, in the
+// order of the first neighbour of that plane) and its edge and vertex
+// contacts. Where the planes of several neighbours coincide (two atoms on one
+// site, or a plane through an atom of radius 0 that is also the plane towards
+// an image farther away) they bound one face, counted once.
 template <typename Real>
 struct FaceList {
   int nf = 0;
@@ -63,7 +69,7 @@ struct FaceList {
   // corners and the vertices on an edge), then those inside the face.
   std::array<std::array<int, MAXFV>, MAXFACE> fv{};
   std::array<int, MAXFACE> fcv{};                    // vertices in the cycle of each face
-  std::array<int, MAXFACE> fneighbour{};             // neighbour (0-based) of each face
+  std::array<int, MAXFACE> fneighbour{};             // first neighbour (0-based) of each face
   std::array<Real, MAXFV> fang{};                    // scratch: signed angles
   int ne = 0;
   // Vertices of each edge or vertex contact (the second unused for a vertex).
@@ -71,10 +77,28 @@ struct FaceList {
   // neighbour.
   std::array<std::array<int, 2>, MAXNB> ev{};
   std::array<Real, MAXFACE> farea{};  // face areas, internal unit squared
+  std::array<float, MAXFACE> fomega{};  // solid angles of the faces, steradian
+  int nfn = 0;                        // neighbours across a face: nf, and those sharing one
   int ilast = -1;                     // last touching neighbour (0-based)
   int nlist = 0;                      // coordination list cut-off (a count)
   Real vsum{};                        // sum of plane distance times area
 };
+
+// The face that neighbour i's plane bounds (0-based), or -1 for none.
+template <typename Real>
+int FaceOf(const NeighbourList<Real>& list, const FaceList<Real>& faces, int i) {
+  if (i < 0 || i >= list.nnb || list.nvp[i] < 3) return -1;
+  const int f = list.face[i];
+  return f >= 0 && f < faces.nf ? f : -1;
+}
+
+// Whether neighbour i is the first of the neighbours across its face, the
+// one the face is listed under.
+template <typename Real>
+bool FirstAcrossFace(const NeighbourList<Real>& list, const FaceList<Real>& faces, int i) {
+  const int f = FaceOf(list, faces, i);
+  return f >= 0 && faces.fneighbour[f] == i;
+}
 
 // The three tables of one centre's construction together, and the neighbour
 // list of a wider window, searched when the domain may reach beyond the

@@ -1,6 +1,7 @@
 #pragma once
-// The faces of one centre by decreasing solid angle: one entry per face with
-// the neighbour across it. Single precision, as the construction hands it on
+// The faces of one centre by decreasing solid angle: one entry per neighbour
+// across a face (neighbours whose planes coincide have an entry each, with
+// the one face they share). Single precision, as the construction hands it on
 // to the coordination polyhedron.
 #include <array>
 #include <string>
@@ -25,7 +26,7 @@ struct FaceTable {
   // How many entries were filled by the current centre (the omissions of the
   // trimming dialogue lower it); answers beyond it never reach other slots.
   int filled = 0;
-  std::array<FaceTableEntry, MAXFACE> entry{};
+  std::array<FaceTableEntry, MAXFACENB> entry{};
 };
 
 // Moves the entries first..last-1 one place on (`by` = 1, making room at

@@ -82,6 +82,28 @@ float AddSphericalTriangle(const DomainVertexTable<Real>& v, int a, int b, int c
   return static_cast<float>(sum);
 }
 
+// The face of an earlier neighbour whose plane is the plane of neighbour i:
+// the same vertices lie on both (`on`, ascending) and their normals point the
+// same way, parallel within epsX as a pair of the start tetrahedron is
+// tested. -1 where there is none. Three or more vertices not on one line fix
+// a plane; the normals tell apart the planes through one line of vertices
+// (or through vertices that coincide, where the domain is a point).
+template <typename Real>
+int CoincidingFace(const NeighbourList<Real>& list, const FaceList<Real>& faces, int i,
+                   std::span<const int> on, Real epsX) {
+  for (int f = 0; f < faces.nf; ++f) {
+    const int j = faces.fneighbour[f];
+    if (list.nvp[j] != static_cast<int>(on.size()) || faces.fv[f][0] != on[0]) continue;
+    if (!std::equal(on.begin(), on.end(), faces.fv[f].begin())) continue;
+    const Real cx = list.py[i] * list.pz[j] - list.pz[i] * list.py[j];
+    const Real cy = list.pz[i] * list.px[j] - list.px[i] * list.pz[j];
+    const Real cz = list.px[i] * list.py[j] - list.py[i] * list.px[j];
+    const Real dot = list.px[i] * list.px[j] + list.py[i] * list.py[j] + list.pz[i] * list.pz[j];
+    if (std::abs(cx) <= epsX && std::abs(cy) <= epsX && std::abs(cz) <= epsX && dot > 0) return f;
+  }
+  return -1;
+}
+
 }  // namespace
 
 template <typename Real>
@@ -105,6 +127,7 @@ StopKind FindContacts(NeighbourList<Real>& list, DomainVertexTable<Real>& vertic
                       FaceList<Real>& faces, const Settings<Real>& settings) {
   DomainVertexTable<Real>& v = vertices;
   faces.nf = 0;
+  faces.nfn = 0;
   faces.ne = 0;
   // No touching neighbour yet. A domain can have none at all: with radical,
   // Carter's or Hoppe's planes a small atom's planes may cut away every
@@ -119,7 +142,10 @@ StopKind FindContacts(NeighbourList<Real>& list, DomainVertexTable<Real>& vertic
   for (int i = 1; i < list.nnb && sorted; ++i) sorted = list.hnb[i - 1] <= list.hnb[i];
   for (int i = 0; i < list.nnb; ++i) {
     if (sorted && list.hnb[i] > reach) {
-      for (int j = i; j < list.nnb; ++j) list.nvp[j] = 0;
+      for (int j = i; j < list.nnb; ++j) {
+        list.nvp[j] = 0;
+        list.face[j] = -1;
+      }
       break;
     }
     // The vertices on plane i, gathered without a branch per vertex.
@@ -133,7 +159,16 @@ StopKind FindContacts(NeighbourList<Real>& list, DomainVertexTable<Real>& vertic
     }
     if (n > MAXFV) return StopKind::FaceVerticesFull;
     list.nvp[i] = n;
+    list.face[i] = -1;
     if (n >= 3) {
+      const int shared =
+          CoincidingFace(list, faces, i, std::span<const int>(v.icut.data(), n), settings.epsX);
+      ++faces.nfn;
+      faces.ilast = i;
+      if (shared >= 0) {
+        list.face[i] = shared;
+        continue;
+      }
       ++faces.nf;
       if (faces.nf > MAXFACE) return StopKind::FacesFull;
       const int f = faces.nf - 1;
@@ -142,7 +177,7 @@ StopKind FindContacts(NeighbourList<Real>& list, DomainVertexTable<Real>& vertic
         ++v.nfv[v.icut[k]];
       }
       faces.fneighbour[f] = i;
-      faces.ilast = i;
+      list.face[i] = f;
     } else if (n >= 1) {
       const int e = faces.ne++;
       for (int k = 0; k < n; ++k) faces.ev[e][k] = v.icut[k];
@@ -203,7 +238,7 @@ FaceMeasure<Real> MeasureFace(const DomainVertexTable<Real>& vertices, std::span
 }
 
 void InsertIntoFaceTable(FaceTable& table, int count, const FaceTableEntry& entry) {
-  if (count < 1 || count > MAXFACE) {
+  if (count < 1 || count > MAXFACENB) {
     throw textio::InternalFault("face table: entry " + std::to_string(count) + " outside the table");
   }
   int at = count - 1;
@@ -228,25 +263,38 @@ void AnalyseFaces(NeighbourList<Real>& list, const DomainVertexTable<Real>& vert
   const int nlist = faces.nlist;
   faces.vsum = 0;
   faces.nf = 0;
+  faces.nfn = 0;
   faces.ne = 0;
   std::fill(list.star.begin(), list.star.begin() + nlist, false);
   for (int i = 0; i < nlist; ++i) {
     const int n = list.nvp[i];
     if (n >= 3) {
-      const int f = faces.nf++;
       list.star[i] = FootPointOutside(list, nlist, i, settings.epsP);
-      OrderFaceVertices(list, vertices, faces, f, i);
-      const FaceMeasure<Real> m =
-          MeasureFace(vertices, std::span<const int>(faces.fv[f].data(), faces.fcv[f]), settings.epsX);
-      faces.farea[f] = m.area;
-      faces.vsum = faces.vsum + list.hnb[i] * m.area;
+      // The faces come in the order of pass 1: the first neighbour across a
+      // face orders and measures it; a later one whose plane coincides
+      // shares its area and solid angle.
+      const int f = list.face[i];
+      if (f < 0 || f > faces.nf || f >= MAXFACE) {
+        throw textio::InternalFault("faces: neighbour " + std::to_string(i + 1) +
+                                    " across a face outside the face list");
+      }
+      if (f == faces.nf) {
+        ++faces.nf;
+        OrderFaceVertices(list, vertices, faces, f, i);
+        const FaceMeasure<Real> m = MeasureFace(
+            vertices, std::span<const int>(faces.fv[f].data(), faces.fcv[f]), settings.epsX);
+        faces.farea[f] = m.area;
+        faces.fomega[f] = m.omega;
+        faces.vsum = faces.vsum + list.hnb[i] * m.area;
+      }
+      ++faces.nfn;
       const Real d = list.dnb[i];
-      InsertIntoFaceTable(table, faces.nf,
+      InsertIntoFaceTable(table, faces.nfn,
                           {static_cast<float>(list.px[i] * d), static_cast<float>(list.py[i] * d),
                            static_cast<float>(list.pz[i] * d), static_cast<float>(list.pos[i].x),
                            static_cast<float>(list.pos[i].y), static_cast<float>(list.pos[i].z),
                            static_cast<float>(d), std::string(SymbolOfSlot(symbols, list.nbat[i])),
-                           static_cast<float>(m.area), m.omega, list.star[i]});
+                           static_cast<float>(faces.farea[f]), faces.fomega[f], list.star[i]});
     } else if (n >= 1) {
       ++faces.ne;
     }
@@ -256,15 +304,12 @@ void AnalyseFaces(NeighbourList<Real>& list, const DomainVertexTable<Real>& vert
 template <typename Real>
 void OrderFaces(const NeighbourList<Real>& list, const DomainVertexTable<Real>& vertices,
                 FaceList<Real>& faces) {
-  int f = 0;
-  for (int i = 0; i < faces.nlist; ++i) {
-    if (list.nvp[i] >= 3) OrderFaceVertices(list, vertices, faces, f++, i);
-  }
+  for (int f = 0; f < faces.nf; ++f) OrderFaceVertices(list, vertices, faces, f, faces.fneighbour[f]);
 }
 
-void FinishFaceTable(FaceTable& table, int nf) {
-  table.cnf = nf;
-  table.filled = nf;
+void FinishFaceTable(FaceTable& table, int entries) {
+  table.cnf = entries;
+  table.filled = entries;
 }
 
 #define CRYSTAL_FACES_INSTANTIATE(Real)                                                       \

@@ -22,7 +22,10 @@ void PrepareVertices(DomainVertexTable<Real>& vertices, const ProjectionFrame<Re
 
 // Pass 1 over the whole neighbour list: the vertices on each plane (NVP, NPV),
 // the faces with their vertices in ascending order (FV, NFV), the edge and
-// vertex contacts (EV) and the last touching neighbour. Returns
+// vertex contacts (EV) and the last touching neighbour. A neighbour whose
+// plane coincides with that of an earlier face (the same vertices on it, the
+// normal the same within EPSX) shares that face: it is counted among the
+// neighbours across a face, but adds no face and raises no NFV. Returns
 // FaceVerticesFull for a plane holding more than 30 vertices, FacesFull at
 // the 101st face, else None.
 template <typename Real>
@@ -58,26 +61,27 @@ template <typename Real>
 FaceMeasure<Real> MeasureFace(const DomainVertexTable<Real>& vertices, std::span<const int> cycle,
                               Real epsX);
 
-// Stores the entry of face number `count` (counting from 1) by decreasing
-// solid angle among the first `count` - 1 entries, before those of equal
-// solid angle.
+// Stores entry number `count` (counting from 1) by decreasing solid angle
+// among the first `count` - 1 entries, before those of equal solid angle.
 void InsertIntoFaceTable(FaceTable& table, int count, const FaceTableEntry& entry);
 
 // Pass 2 over the neighbours 1..NLIST: STAR, the face order, areas, solid
-// angles and VSUM of the faces, the face table entries (named by `symbols` of
-// the neighbours' slots) and the recount of faces and contacts.
+// angles and VSUM of the faces (each face once), the face table entries (one
+// for every neighbour across a face, named by `symbols` of the neighbours'
+// slots) and the recount of faces and contacts. Throws textio::InternalFault
+// where a neighbour's face does not follow pass 1.
 template <typename Real>
 void AnalyseFaces(NeighbourList<Real>& list, const DomainVertexTable<Real>& vertices,
                   FaceList<Real>& faces, FaceTable& table, std::span<const std::string> symbols,
                   const Settings<Real>& settings);
 
-// Orders the faces among the neighbours 1..NLIST (the path animation needs no
-// more of pass 2).
+// Orders the faces, each about the normal of its first neighbour (the path
+// animation needs no more of pass 2).
 template <typename Real>
 void OrderFaces(const NeighbourList<Real>& list, const DomainVertexTable<Real>& vertices,
                 FaceList<Real>& faces);
 
-// The face table's count: all `nf` entries filled and included.
-void FinishFaceTable(FaceTable& table, int nf);
+// The face table's count: all `entries` filled and included.
+void FinishFaceTable(FaceTable& table, int entries);
 
 }  // namespace crystal

@@ -15,6 +15,10 @@ inline constexpr int MAXNB = 200;     // neighbours of one centre
 inline constexpr int MAXVERT = 100;   // vertices of one domain
 inline constexpr int MAXFACE = 100;   // faces of one domain or coordination polyhedron
 inline constexpr int MAXFV = 30;      // vertices of one face
+// Entries of a face table: every neighbour across a face of the domain.
+// Neighbours whose planes coincide share one face, so there can be more of
+// them than faces, but never more than neighbours.
+inline constexpr int MAXFACENB = MAXNB;
 inline constexpr int MAXTYPE = 100;   // vertex types of one pass
 inline constexpr int MAXVOID = 150;   // voids of one pass of the void program
 

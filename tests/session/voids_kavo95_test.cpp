@@ -587,4 +587,31 @@ TEST(Kavo95Session, SymmetryEquivalentFacesWhereManyPlanesMeet) {
   EXPECT_EQ(RowsWith(listing, "  .41024    2.685    .861    .355   3"), 12);
 }
 
+
+// Cl and Br on one site of rock salt: the void at 1/4 1/4 1/4 has eight
+// faces, and each of the four shared by a Cl and a Br has both as
+// neighbours, with that face's area and solid angle.
+TEST(Kavo95Session, TwoAtomsOnOneSiteAreBothNeighboursAcrossTheirFace) {
+  WorkDir dir;
+  const auto result = RunVoid(dir, {"rg225",
+                                    "5.64 5.64 5.64 90 90 90",
+                                    {"'Na' 1 4 0 0 0 1.0", "'Cl' 1 4 .5 .5 .5 1.81",
+                                     "'Br' 1 4 .5 .5 .5 1.9"},
+                                    "'V' 0 1 .25 .25 .25 0",
+                                    "12"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const Lines listing = dir.ReadRecords("kavoprnt/mono");
+  const std::string face = "    2.442   3.874   1.571  13";
+  EXPECT_EQ(RowsWith(listing, face), 12);
+  for (const char* name : {" Na  ", " Cl  ", " Br  "}) {
+    EXPECT_EQ(std::count_if(listing.begin(), listing.end(),
+                            [&](const std::string& row) {
+                              return row.find(name) != std::string::npos &&
+                                     row.find(face) != std::string::npos;
+                            }),
+              4)
+        << name;
+  }
+}
+
 }  // namespace

@@ -64,7 +64,8 @@ struct CubeDomain {
       if (list[n].nvp >= 3 && n < 7) {
         for (int k = 0; k < 4; ++k) faces.fv[f][k] = list[n].fv[k];
         faces.fcv[f] = 4;
-        ++f;
+        faces.fneighbour[f] = n;
+        neighbours.face[n] = f++;
       }
     }
     neighbours.nnb = 8;

@@ -97,10 +97,16 @@ TEST(VertexTypes, CubeVerticesFormOneTypeOfMultiplicityOne) {
 
 TEST(VertexTypes, SymbolsOfTheCube) {
   crystal::NeighbourList<double> neighbours;
-  for (int i = 0; i < 6; ++i) neighbours.nvp[i] = 4;
+  crystal::FaceList<double> faces;
+  neighbours.nnb = faces.nlist = 27;
+  faces.nf = 6;
+  for (int i = 0; i < 6; ++i) {
+    neighbours.nvp[i] = 4;
+    neighbours.face[i] = faces.fneighbour[i] = i;
+  }
   for (int i = 6; i < 18; ++i) neighbours.nvp[i] = 2;
   for (int i = 18; i < 26; ++i) neighbours.nvp[i] = 1;
-  const auto counts = atoms::CountSymbols(neighbours, 27, CubeVertices());
+  const auto counts = atoms::CountSymbols(neighbours, faces, CubeVertices());
   LineSink screen, listing;
   atoms::WriteSymbolListing(counts, screen, listing);
   ASSERT_EQ(screen.lines.size(), 3u);

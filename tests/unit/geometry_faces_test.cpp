@@ -34,7 +34,7 @@ StopKind AnalysePlanes(const std::vector<PlaneSpec>& planes, DomainConstruction<
   if (stop != StopKind::None) return stop;
   crystal::FindCoordinationCutOff(d.neighbours, d.faces, kSettings);
   crystal::AnalyseFaces(d.neighbours, d.vertices, d.faces, table, s.symbols, kSettings);
-  crystal::FinishFaceTable(table, d.faces.nf);
+  crystal::FinishFaceTable(table, d.faces.nfn);
   return StopKind::None;
 }
 
@@ -155,6 +155,74 @@ TEST(Faces, ABipyramidOfAHundredFacesFitsAndOneMoreStops) {
         << c.sides;
     EXPECT_EQ(d.vertices.nv, c.sides + 2);
     EXPECT_EQ(d.faces.nf, c.faces);
+  }
+}
+
+// The planes of `planes` given again after them, those of `count` of them.
+std::vector<PlaneSpec> WithCopies(std::vector<PlaneSpec> planes, std::size_t count) {
+  const std::size_t n = planes.size();
+  for (std::size_t k = 0; k < count && k < n; ++k) planes.push_back(planes[k]);
+  return planes;
+}
+
+TEST(Faces, PlanesThatCoincideBoundOneFace) {
+  // A cube (edge 2) with every plane twice, and a bipyramid of a hundred
+  // faces with 98 of its planes twice: the face table holds one entry per
+  // neighbour across a face, more than the hundred faces there can be.
+  struct Case {
+    const char* name;
+    std::vector<PlaneSpec> planes;
+    int distinct;  // planes before the copies
+    int faces;
+    int entries;
+    double volume;
+  };
+  const double bipyramid = 2.0 / 3 * 50 * std::tan(std::numbers::pi / 50);
+  const Case cases[] = {
+      {"cube", WithCopies(testing_support::Prism(4, 1), 6), 6, 6, 12, 8},
+      {"bipyramid", WithCopies(testing_support::Bipyramid(50), 98), 100, 100, 198, bipyramid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DomainConstruction<double> d;
+    FaceTable table;
+    ASSERT_EQ(AnalysePlanes(WithFarPlanes(c.planes), d, table), StopKind::None);
+    const auto& nb = d.neighbours;
+    const auto& f = d.faces;
+    EXPECT_EQ(f.nf, c.faces);
+    EXPECT_EQ(f.nfn, c.entries);
+    EXPECT_NEAR(f.vsum / 3.0, c.volume, 1e-12);
+    EXPECT_EQ(table.cnf, c.entries);
+    // A copy shares the face of its original, which is listed under the
+    // original; the copy adds no face at the vertices but is a plane there.
+    for (int i = 0; i < c.entries; ++i) {
+      const int original = i < c.distinct ? i : i - c.distinct;
+      EXPECT_EQ(nb.face[i], nb.face[original]) << i;
+      EXPECT_EQ(crystal::FirstAcrossFace(nb, f, i), i == original) << i;
+    }
+    int npv = 0, nfv = 0;
+    for (int k = 0; k < d.vertices.nv; ++k) {
+      npv += d.vertices.npv[k] - 1;
+      nfv += d.vertices.nfv[k];
+    }
+    int vertices = 0;
+    for (int face = 0; face < f.nf; ++face) vertices += nb.nvp[f.fneighbour[face]];
+    EXPECT_EQ(nfv, vertices);
+    int onPlanes = 0;
+    for (int i = 0; i < nb.nnb; ++i) onPlanes += nb.nvp[i];
+    EXPECT_EQ(npv, onPlanes);
+    double omega = 0;
+    for (int face = 0; face < f.nf; ++face) omega += f.fomega[face];
+    EXPECT_NEAR(omega, 4 * std::numbers::pi, 1e-5);
+    // Every entry carries the area and solid angle of its face.
+    for (int e = 0; e < table.cnf; ++e) {
+      const auto& entry = table.entry[e];
+      bool found = false;
+      for (int face = 0; face < f.nf && !found; ++face) {
+        found = entry.carea == float(f.farea[face]) && entry.comeg == f.fomega[face];
+      }
+      EXPECT_TRUE(found) << e;
+    }
   }
 }
 
