@@ -426,75 +426,82 @@ std::size_t FaceRows(const Lines& rows) {
 // (Cl and Br mixed on the anion site of rock salt, bisecting planes), and
 // Hoppe's plane towards an atom of radius 0 midway between A1 and its image.
 // The face is counted and listed once, under the first of them; the
-// neighbour table shows both with its number; the adjacent polyhedra and the
-// coordination table count both neighbours.
+// neighbour table shows both with its number; the adjacent polyhedra count
+// both neighbours.
 TEST(ZetoStructures, PlanesThatCoincideBoundOneFace) {
-  {
-    SCOPED_TRACE("a site shared by two atoms");
-    const Structure mixed = {"Rock salt, Cl and Br on one site", "rg225", "5.64 5.64 5.64 90 90 90",
-                             {"'Na' 1 4 0 0 0 1.0", "'Cl' 1 4 .5 .5 .5 1.81", "'Br' 1 4 .5 .5 .5 1.9"},
-                             3};
+  struct Case {
+    const char* name;
+    Lines typed;
+    std::string centre;
+    Lines summary;  // on the screen, after "Dirichlet domain of " and the centre
+    std::vector<std::pair<std::size_t, std::string>> neighbourRows;  // by index
+    std::size_t faceRows;
+    Lines domainRows;  // a block of the domain table
+    // Further blocks on the screen, each after the first record starting so.
+    std::vector<std::pair<std::string, Lines>> screen;
+  };
+  const Structure mixed = {"Rock salt, Cl and Br on one site", "rg225", "5.64 5.64 5.64 90 90 90",
+                           {"'Na' 1 4 0 0 0 1.0", "'Cl' 1 4 .5 .5 .5 1.81", "'Br' 1 4 .5 .5 .5 1.9"},
+                           3};
+  const Lines anionDomain = {"Absolute volume                22.425768",
+                             "Relative volume                  .125000", "",
+                             "Number of faces                 6"};
+  const std::vector<Case> cases = {
+      {"a site shared by two atoms",
+       KeyboardRun("coincide", mixed),
+       "Na",
+       {"Absolute volume                22.425768", "Relative volume                  .125000", "",
+        "Number of faces                 6", "Number of vertices              8",
+        "Number of adjacent polyhedra   40", "",
+        "Face symbol (vertices per face)             6* 4",
+        "Vertex symbol 1 (faces per vertex)          8* 3",
+        "Vertex symbol 2 (polyhedra per vertex)      8*12"},
+       {{0, "  1 Cl       face  1     2.82000     -.50000   .00000   .00000"},
+        {6, "  7 Br       face  1     2.82000     -.50000   .00000   .00000"},
+        {11, " 12 Br       face  6     2.82000      .00000   .00000   .50000"}},
+       6,
+       {Indented("  6 Cl       face  6  7.95240  4-gon  5  7  6  8"),
+        Indented(" 13 Na       edge                     1  2")},
+       {{"Dirichlet domain of Cl", anionDomain}, {"Dirichlet domain of Br", anionDomain}}},
+      // A4, of radius 0, comes last: every Hoppe plane of its own passes
+      // through it, and its domain ends the pass at the 101st face.
+      {"Hoppe's plane through an atom of radius 0",
+       Lines{"0", "coincide", "0", "Radius 0 between two images of A1", "rg63",
+             "6.2 8.7 7.1 90 90 90", "'A1' 1 4 0 .5 .75 2.0", "'A2' 1 16 .702106 .320332 .589808 1.8",
+             "'A3' 1 16 .120312 .656272 0 .3", "'A4' 1 4 .5 0 0 0", kEnd, "3"} +
+           QuietAtoms(3) + Lines{"", kEnd},
+       "A1",
+       {"Absolute volume                24.391259", "Relative volume                  .063689", "",
+        "Number of faces                14", "Number of vertices             16",
+        "Number of adjacent polyhedra   16"},
+       {{8, "  9 A1       face  9     3.55000      .00000   .50000   .25000"},
+        {9, " 10 A1       face 10     3.55000      .00000   .50000  1.25000"},
+        {10, " 11 A4       face 10     1.77500      .00000   .50000  1.00000"},
+        {11, " 12 A4       face  9     1.77500      .00000   .50000   .50000"}},
+       14,
+       {Indented("  9 A1       face  9  2.25183  4-gon  3 10 14 13"),
+        Indented(" 10 A1       face 10  2.25183  4-gon  4  6 16 15"),
+        Indented(" 13 A2       face 11  2.23054  5-gon  5  8  7 16  6")},
+       {{"Dirichlet domain of A4",
+         {"", "", "STOP, because number of faces of the polyhedron is larger than 100"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Session s;
-    const RunResult result = s.Run(KeyboardRun("mixed", mixed));
+    const RunResult result = s.Run(c.typed);
     ASSERT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_TRUE(HasBlock(From(result.OutLines(), "Dirichlet domain of Na"),
-                         {"Absolute volume                22.425768",
-                          "Relative volume                  .125000", "",
-                          "Number of faces                 6", "Number of vertices              8",
-                          "Number of adjacent polyhedra   40", "",
-                          "Face symbol (vertices per face)             6* 4",
-                          "Vertex symbol 1 (faces per vertex)          8* 3",
-                          "Vertex symbol 2 (polyhedra per vertex)      8*12"}));
-    for (const char* anion : {"Cl", "Br"}) {
-      EXPECT_TRUE(HasBlock(From(result.OutLines(), std::string("Dirichlet domain of ") + anion),
-                           {"Absolute volume                22.425768",
-                            "Relative volume                  .125000", "",
-                            "Number of faces                 6"}))
-          << anion;
+    const Lines out = result.OutLines();
+    EXPECT_TRUE(HasBlock(From(out, "Dirichlet domain of " + c.centre), c.summary));
+    for (const auto& [start, block] : c.screen) EXPECT_TRUE(HasBlock(From(out, start), block)) << start;
+    const Lines listing = s.dir.ReadRecords("zetoprnt/coincide");
+    const Lines neighbours = TableRows(listing, "Neighbours of atom " + c.centre);
+    for (const auto& [index, row] : c.neighbourRows) {
+      ASSERT_LT(index, neighbours.size());
+      EXPECT_EQ(neighbours[index], Indented(row));
     }
-    const Lines listing = s.dir.ReadRecords("zetoprnt/mixed");
-    const Lines neighbours = TableRows(listing, "Neighbours of atom Na");
-    ASSERT_GE(neighbours.size(), 12u);
-    EXPECT_EQ(neighbours[0], Indented("  1 Cl       face  1     2.82000     -.50000   .00000   .00000"));
-    EXPECT_EQ(neighbours[6], Indented("  7 Br       face  1     2.82000     -.50000   .00000   .00000"));
-    EXPECT_EQ(neighbours[11], Indented(" 12 Br       face  6     2.82000      .00000   .00000   .50000"));
-    const Lines domain = TableRows(listing, "Dirichlet domain of atom Na");
-    EXPECT_EQ(FaceRows(domain), 6u);
-    ASSERT_GE(domain.size(), 7u);
-    EXPECT_EQ(domain[5], Indented("  6 Cl       face  6  7.95240  4-gon  5  7  6  8"));
-    EXPECT_EQ(domain[6], Indented(" 13 Na       edge                     1  2"));
-  }
-  {
-    SCOPED_TRACE("Hoppe's plane through an atom of radius 0");
-    Session s;
-    // A4, of radius 0, comes last: every Hoppe plane of its own passes
-    // through it, and its domain ends the pass at the 101st face.
-    const Lines typed =
-        Lines{"0", "hoppe", "0", "Radius 0 between two images of A1", "rg63", "6.2 8.7 7.1 90 90 90",
-              "'A1' 1 4 0 .5 .75 2.0", "'A2' 1 16 .702106 .320332 .589808 1.8",
-              "'A3' 1 16 .120312 .656272 0 .3", "'A4' 1 4 .5 0 0 0", kEnd, "3"} +
-        QuietAtoms(3) + Lines{"", kEnd};
-    const RunResult result = s.Run(typed);
-    ASSERT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_TRUE(HasBlock(From(result.OutLines(), "Dirichlet domain of A1"),
-                         {"Absolute volume                24.391259",
-                          "Relative volume                  .063689", "",
-                          "Number of faces                14", "Number of vertices             16",
-                          "Number of adjacent polyhedra   16"}));
-    const Lines listing = s.dir.ReadRecords("zetoprnt/hoppe");
-    const Lines neighbours = TableRows(listing, "Neighbours of atom A1");
-    ASSERT_GE(neighbours.size(), 12u);
-    EXPECT_EQ(neighbours[8], Indented("  9 A1       face  9     3.55000      .00000   .50000   .25000"));
-    EXPECT_EQ(neighbours[9], Indented(" 10 A1       face 10     3.55000      .00000   .50000  1.25000"));
-    EXPECT_EQ(neighbours[10], Indented(" 11 A4       face 10     1.77500      .00000   .50000  1.00000"));
-    EXPECT_EQ(neighbours[11], Indented(" 12 A4       face  9     1.77500      .00000   .50000   .50000"));
-    const Lines domain = TableRows(listing, "Dirichlet domain of atom A1");
-    EXPECT_EQ(FaceRows(domain), 14u);
-    EXPECT_TRUE(HasBlock(domain, {Indented("  9 A1       face  9  2.25183  4-gon  3 10 14 13"),
-                                  Indented(" 10 A1       face 10  2.25183  4-gon  4  6 16 15"),
-                                  Indented(" 13 A2       face 11  2.23054  5-gon  5  8  7 16  6")}));
-    EXPECT_TRUE(Contains(result.OutLines(),
-                         "STOP, because number of faces of the polyhedron is larger than 100"));
+    const Lines domain = TableRows(listing, "Dirichlet domain of atom " + c.centre);
+    EXPECT_EQ(FaceRows(domain), c.faceRows);
+    EXPECT_TRUE(HasBlock(domain, c.domainRows));
   }
 }
 
