@@ -12,8 +12,23 @@ plain ones; 1 to 3 independent atoms, most structures with only a few atoms
 in the cell, on general and on special positions (inversion centres,
 mirrors, axes), each atom with its own radius (radii within a factor 2 of
 each other); and FIXTURES, structures in which the search for neighbours
-once went wrong. zeto95 (from BIN) runs one keyboard session per structure
-in a fresh working directory holding the structure's generator file from
+once went wrong or planes of several neighbours coincide. Two kinds of
+structures, also made at random, have such planes:
+
+- SHARED_SITES: two atoms typed at one position (a site of mixed
+  occupancy), on a general or a special position, with equal radii and with
+  different ones. For either atom the other lies at its centre and is no
+  neighbour; elsewhere every image of the one has the other at its place,
+  so that their planes are one plane with bisecting planes, and with the
+  others where the radii are equal.
+- RADIUS_ZERO: an atom Z of radius 0 midway between an atom X and an image
+  of X (or another atom Y of the radius of X): Hoppe's plane of X towards
+  Z passes through Z and is the plane towards the image (or Y) beyond it.
+  Z is listed last: its own Hoppe's planes all pass through it, and the
+  program stops the pass there ("number of faces ... larger than 100").
+
+zeto95 (from BIN) runs one keyboard session per structure in a fresh
+working directory holding the structure's generator file from
 ROOT/data/rggen, with one pass per plane type (the restart answer between
 them; where a stop ends the session early, one session per pass), and the
 coordination polyhedron of every atom taken with all its faces, so that the
@@ -25,16 +40,23 @@ scipy's HalfspaceIntersection, double precision). Compared, each to the
 digits the listing prints:
 
 - with bisecting and radical planes the domains tile the cell: the sum over
-  the independent atoms of multiplicity times listed volume is the cell
-  volume, within the rounding of the printed volumes;
+  the independent sites of multiplicity times listed volume is the cell
+  volume, within the rounding of the printed volumes (two atoms on one site
+  count once, and only where their domains are one: with bisecting planes,
+  or radical ones of equal radii; else the pass has no tiling);
 - for every domain and plane type: the volume, the number of faces, and for
-  every face (matched by the position of its neighbour) the neighbour's
-  distance, the face's area and its solid angle. A face whose area rounds
-  to zero may be listed or not.
+  every face (matched by the position of its neighbour, which may be any
+  of the neighbours whose planes are the face's plane) the face's area;
+  for each of those neighbours its distance, its row in the neighbour
+  table as across the listed face (the face's number), and its solid angle
+  in the coordination table; the face is listed once, under the first of
+  them in the neighbour table. No neighbour is listed at the centre. A
+  face whose area rounds to zero may be listed or not.
 
 Passes that reach a capacity of the program (a stop) and domains whose
 search gives the warning that more than 200 neighbours are needed are
-counted and skipped.
+counted and skipped; so are Hoppe's domains of radius-0 atoms, while the
+domains listed before the stop at such an atom are compared.
 
 Prints what it compares and every difference; exits with status 1 on any.
 """
@@ -47,7 +69,6 @@ import subprocess
 import sys
 import time
 
-import gemmi
 import numpy as np
 from scipy.spatial import QhullError
 
@@ -61,8 +82,12 @@ WORKERS = min(8, os.cpu_count() or 1)
 MIN_DISTANCE = 1.5  # Angstrom between atoms, images of one atom included
 MAX_CELL_ATOMS = 12
 FEW_CELL_ATOMS = 6  # counted apart in the summary: where the search is hardest
+REDRAWS = 2000  # cells and positions drawn for a shared-site or radius-0 structure
 LAST_NEIGHBOUR = 100  # more than any domain's faces: the polyhedron takes them all
 NEIGHBOUR_WARNING = "More than 200 neighbours are needed"
+FACES_STOP = "number of faces of the polyhedron is larger than 100"
+# Skipped domains: Hoppe's planes of a centre of radius 0 all pass through it.
+DEGENERATE = "Hoppe's planes through a centre of radius 0"
 
 # Units of the last printed digit: volumes, neighbour distances and face
 # areas of the domain listing, solid angles of the coordination table.
@@ -270,29 +295,38 @@ def too_close(structure, cell_atoms):
     return False
 
 
+def place_atoms(rng, empty, lattice, names, cell_atoms=()):
+    """Atoms `names` at random positions in the group of the structure
+    `empty` (general ones where the cell has room for their orbit), as many
+    as fit MAX_CELL_ATOMS with the `cell_atoms` already placed: the atoms
+    and the atoms in the cell, (symbol, position) each."""
+    group_order = len(empty.operations)
+    atoms, cell_atoms = [], list(cell_atoms)
+    for name in names:
+        for _ in range(40):
+            if rng.random() < 0.4 and len(cell_atoms) + group_order <= MAX_CELL_ATOMS:
+                position = tuple(general_coordinate(rng) for _ in range(3))
+            else:
+                position = special_position(rng, lattice)
+            orbit = empty.orbit(position)
+            if len(cell_atoms) + len(orbit) <= MAX_CELL_ATOMS:
+                atoms.append((name, position))
+                cell_atoms += [(name, p) for p in orbit]
+                break
+    return atoms, cell_atoms
+
+
 def make_structure(number):
     """Structure `number`, made with its own random generator (seeded from
     SEED and the number) so that worker processes can make it."""
     rng = random.Random(SEED * 1000 + number)
     generator, symbol, lattice = GROUPS[number % len(GROUPS)]
-    group_order = len(list(gemmi.SpaceGroup(symbol).operations()))
     shape = rng.choice(cell_shapes(lattice))
     while True:
         cell = make_cell(rng, lattice, shape)
-        structure = ref.Structure(symbol, cell, [])
         count = rng.choice((1, 1, 2, 2, 2, 3, 3))
-        atoms, cell_atoms = [], []
-        for k in range(count):
-            for _ in range(40):
-                if rng.random() < 0.4 and len(cell_atoms) + group_order <= MAX_CELL_ATOMS:
-                    position = tuple(general_coordinate(rng) for _ in range(3))
-                else:
-                    position = special_position(rng, lattice)
-                orbit = structure.orbit(position)
-                if len(cell_atoms) + len(orbit) <= MAX_CELL_ATOMS:
-                    atoms.append((f"A{k + 1}", position))
-                    cell_atoms += [(f"A{k + 1}", p) for p in orbit]
-                    break
+        atoms, cell_atoms = place_atoms(rng, ref.Structure(symbol, cell, []), lattice,
+                                        [f"A{k + 1}" for k in range(count)])
         if not atoms:
             continue
         structure = ref.Structure(symbol, cell, atoms)
@@ -304,35 +338,200 @@ def make_structure(number):
         return structure_record(f"D{number:03d}", generator, symbol, shape, cell, atoms, radii)
 
 
-def structure_record(name, generator, symbol, shape, cell, atoms, radii):
+def random_radii(rng, names):
+    """Radii within a factor 2 of each other, as for the structures above."""
+    smallest = rng.uniform(0.5, 0.7)
+    return {a: round(smallest * rng.uniform(1.0, 2.0), 3) for a in names}
+
+
+def make_shared_site(number):
+    """Shared-site structure `number` (of SHARED_SITES): an atom A1 and an
+    atom B1 typed at the same position, with the radius of A1 or another,
+    and one or two atoms on sites of their own."""
+    rng = random.Random(f"{SEED} shared site {number}")
+    generator, symbol, lattice, shape, general = SHARED_SITES[number % len(SHARED_SITES)]
+    equal = number < len(SHARED_SITES)
+    for _ in range(REDRAWS):
+        cell = make_cell(rng, lattice, shape)
+        empty = ref.Structure(symbol, cell, [])
+        position = (tuple(general_coordinate(rng) for _ in range(3)) if general
+                    else special_position(rng, lattice))
+        site = [("A1", p) for p in empty.orbit(position)]
+        if len(site) > MAX_CELL_ATOMS:
+            continue
+        others, cell_atoms = place_atoms(rng, empty, lattice,
+                                         [f"A{k + 2}" for k in range(rng.choice((1, 1, 2)))],
+                                         site)
+        atoms = [("A1", position)] + others
+        if too_close(ref.Structure(symbol, cell, atoms), cell_atoms):
+            continue
+        radii = random_radii(rng, [a for a, _ in atoms])
+        radii["B1"] = radii["A1"] if equal else round(radii["A1"] * rng.choice((0.7, 1.3)), 3)
+        # B1 next to A1 or after the others: the order of the neighbour list
+        # decides which of two atoms on one site a shared face is listed under.
+        atoms.insert(rng.choice((1, len(atoms))), ("B1", position))
+        return structure_record(f"S{number:02d}", generator, symbol, shape, cell, atoms, radii)
+    raise RuntimeError(f"no shared-site structure {number} in {REDRAWS} draws")
+
+
+def images_within(structure, position, low, high):
+    """The images of `position` (fractional, lattice translations included)
+    whose distance from it is between `low` and `high` (Angstrom)."""
+    return [f for _, f, o in structure.images_near(position, high) if np.linalg.norm(o) >= low]
+
+
+def make_radius_zero(number):
+    """Radius-0 structure `number` (of RADIUS_ZERO): atom Z of radius 0,
+    listed last, midway between an atom X and an image of X, or between X
+    and an atom Y with the radius of X; possibly one atom more. With
+    Hoppe's planes the plane of X towards Z passes through Z and is the
+    plane towards the image of X or towards Y beyond it. Redrawn until the
+    reference domain of X has such a face."""
+    rng = random.Random(f"{SEED} radius 0 {number}")
+    generator, symbol, lattice, shape, general, partner = RADIUS_ZERO[number]
+    for _ in range(REDRAWS):
+        cell = make_cell(rng, lattice, shape)
+        empty = ref.Structure(symbol, cell, [])
+        x = (tuple(general_coordinate(rng) for _ in range(3)) if general
+             else special_position(rng, lattice))
+        atoms = [("X", x)]
+        if partner:
+            # Z at 1.5 to 3 A from X in a random direction, Y beyond it.
+            direction = np.array([rng.gauss(0, 1) for _ in range(3)])
+            step = direction / np.linalg.norm(direction) * rng.uniform(MIN_DISTANCE, 3.0)
+            z = np.round(np.asarray(x) + np.linalg.solve(empty.orth, step), 6)
+            y = np.round((2 * z - x) % 1.0, SPECIAL_DIGITS) % 1.0
+            atoms.append(("Y", tuple(float(v) for v in y)))
+        else:
+            images = images_within(ref.Structure(symbol, cell, atoms), x,
+                                   2 * MIN_DISTANCE, 2 * MIN_DISTANCE + 3.0)
+            if not images:
+                continue
+            z = (np.asarray(x) + rng.choice(images)) / 2
+        exact = z % 1.0
+        z = tuple(float(v) for v in np.round(exact, SPECIAL_DIGITS) % 1.0)
+        # Z exactly midway, as far as the typed digits go.
+        if np.any(abs((np.asarray(z) - exact + 0.5) % 1.0 - 0.5) > 1e-12):
+            continue
+        cell_atoms = [(a, p) for a, q in atoms for p in empty.orbit(q)]
+        cell_atoms += [("Z", p) for p in empty.orbit(z)]
+        others, cell_atoms = place_atoms(rng, empty, lattice, ["W"] * rng.choice((0, 1)),
+                                         cell_atoms)
+        if len(cell_atoms) > MAX_CELL_ATOMS:
+            continue
+        atoms += others + [("Z", z)]
+        structure = ref.Structure(symbol, cell, atoms)
+        if too_close(structure, cell_atoms):
+            continue
+        radii = random_radii(rng, [a for a, _ in atoms])
+        radii["Z"] = 0.0
+        if partner:
+            radii["Y"] = radii["X"]
+        faces, _ = ref.dirichlet_domain(structure, x, plane=ref.HOPPE, radii=radii,
+                                        centre_radius=radii["X"])
+        if any(len(f.neighbours) > 1 for f in faces):
+            return structure_record(f"Z{number:02d}", generator, symbol, shape, cell, atoms,
+                                    radii)
+    raise RuntimeError(f"no radius-0 structure {number} in {REDRAWS} draws")
+
+
+def structure_record(name, generator, symbol, shape, cell, atoms, radii, planes=PLANES):
     structure = ref.Structure(symbol, cell, atoms)
     group_order = len(structure.operations)
     orbits = {a: len(structure.orbit(p)) for a, p in atoms}
+    # Each atom's site: the first atom at its position.
+    site = {}
+    for a, p in atoms:
+        images = structure.orbit(p)
+        site[a] = next(b for b, q in atoms
+                       if any(np.all(abs((np.asarray(q) - i + 0.5) % 1.0 - 0.5) < ref.SAME_POSITION)
+                              for i in images))
     return dict(name=name, generator=generator, symbol=symbol, shape=shape, cell=cell,
                 atoms=atoms, radii=radii, multiplicity=orbits,
                 special={a: n < group_order for a, n in orbits.items()},
-                cell_atoms=sum(orbits.values()))
+                cell_atoms=sum(n for a, n in orbits.items() if site[a] == a),
+                site=site, planes=tuple(planes))
 
 
-# A flat P -1 cell in which the program's search once missed planes that
-# cut the domains of A1 and A3 (with bisecting planes they overlapped).
+# F1: a flat P -1 cell in which the program's search once missed planes
+# that cut the domains of A1 and A3 (with bisecting planes they overlapped).
+# F2: rock salt with Cl and Br on one site; with bisecting planes each face
+# of the cube of Na is the plane of a Cl and of a Br.
+# F3: Hoppe's planes of A1 towards A4 (radius 0) at z = 1/2 and 1 pass
+# through A4 and are the planes towards the images of A1 at z = 1/4 and 5/4;
+# A4, whose planes all pass through it, is listed last. With Hoppe's planes
+# alone: A1 (radius 2) lies nearer A4 than its radius, so that the radical
+# and Carter's planes of A4 towards it pass on the far side of A4.
 FIXTURES = [
     ("F1", "rg2", "P -1", "flat", (7.3, 8.1, 9.4, 60.4, 60.6, 119.4),
      [("A1", (.25, .511576, .191694)), ("A2", (0.0, .5, 0.0)), ("A3", (.017147, .578842, .197178))],
      {"A1": .74, "A2": .573, "A3": .992}),
+    ("F2", "rg225", "F m -3 m", "plain", (5.64, 5.64, 5.64, 90.0, 90.0, 90.0),
+     [("Na", (0.0, 0.0, 0.0)), ("Cl", (.5, .5, .5)), ("Br", (.5, .5, .5))],
+     {"Na": 1.0, "Cl": 1.81, "Br": 1.9}),
+    ("F3", "rg63", "C m c m", "plain", (6.2, 8.7, 7.1, 90.0, 90.0, 90.0),
+     [("A1", (0.0, .5, .75)), ("A2", (.702106, .320332, .589808)), ("A3", (.120312, .656272, 0.0)),
+      ("A4", (.5, 0.0, 0.0))],
+     {"A1": 2.0, "A2": 1.8, "A3": .3, "A4": 0.0}, (ref.HOPPE,)),
+]
+
+
+# Sites shared by two atoms: generator file, gemmi symbol, lattice, cell
+# shape, whether the shared site is a general position. Each comes twice:
+# the two atoms with equal radii and with different ones.
+SHARED_SITES = [
+    ("rg1", "P 1", "triclinic", "oblique", True),
+    ("rg2", "P -1", "triclinic", "flat", False),
+    ("rg2", "P -1", "triclinic", "oblique", True),
+    ("rg10", "P 1 2/m 1", "monoclinic", "oblique", False),
+    ("rg12", "C 1 2/m 1", "monoclinic", "short axis", True),
+    ("rg12", "C 1 2/m 1", "monoclinic", "oblique", False),
+    ("rg47", "P m m m", "orthorhombic", "plain", True),
+    ("rg65", "C m m m", "orthorhombic", "short axis", False),
+    ("rg139", "I 4/m m m", "tetragonal", "plain", False),
+    ("rg194", "P 63/m m c", "hexagonal", "plain", False),
+    ("rg166_r", "R -3 m:R", "rhombohedral", "oblique", False),
+    ("rg229", "I m -3 m", "cubic", "plain", False),
+]
+
+# An atom of radius 0 midway between two atoms of one radius: generator
+# file, gemmi symbol, lattice, cell shape, whether X is on a general
+# position, and whether the far atom is another atom Y (else an image of X:
+# across an inversion centre, a mirror, an axis or a lattice translation).
+# Y and Z are on general positions: only in groups of low order do they fit
+# the cell.
+RADIUS_ZERO = [
+    ("rg1", "P 1", "triclinic", "flat", True, False),
+    ("rg1", "P 1", "triclinic", "oblique", True, True),
+    ("rg2", "P -1", "triclinic", "oblique", True, False),
+    ("rg2", "P -1", "triclinic", "short axis", False, True),
+    ("rg10", "P 1 2/m 1", "monoclinic", "oblique", False, False),
+    ("rg12", "C 1 2/m 1", "monoclinic", "short axis", True, False),
+    ("rg10", "P 1 2/m 1", "monoclinic", "flat", False, True),
+    ("rg63", "C m c m", "orthorhombic", "plain", False, False),
+    ("rg47", "P m m m", "orthorhombic", "short axis", False, False),
+    ("rg123", "P 4/m m m", "tetragonal", "plain", False, False),
+    ("rg191", "P 6/m m m", "hexagonal", "plain", False, False),
+    ("rg166_r", "R -3 m:R", "rhombohedral", "oblique", False, False),
+    ("rg221", "P m -3 m", "cubic", "plain", False, False),
 ]
 
 
 def structure_of(key):
-    """A generated structure (by number) or a fixture (by name)."""
+    """A generated structure (by number), a shared-site or radius-0 one
+    (("S" or "Z", number)) or a fixture (by name)."""
     if isinstance(key, int):
         return make_structure(key)
+    if isinstance(key, tuple):
+        kind, number = key
+        return make_shared_site(number) if kind == "S" else make_radius_zero(number)
     return structure_record(*next(f for f in FIXTURES if f[0] == key))
 
 
 def describe(s):
     atoms = ", ".join(f"{a} ({' '.join(f'{v:.6g}' for v in p)}; {s['multiplicity'][a]}"
-                      f"{' special' if s['special'][a] else ''}; r {s['radii'][a]:g})"
+                      f"{' special' if s['special'][a] else ''}; r {s['radii'][a]:g}"
+                      f"{'' if s['site'][a] == a else '; on the site of ' + s['site'][a]})"
                       for a, p in s["atoms"])
     return (f"{s['name']}: {s['symbol']} ({s['generator']}), {s['shape']} cell "
             + " ".join(f"{v:g}" for v in s["cell"])
@@ -425,13 +624,20 @@ def number_after(listing, k, text):
     return None
 
 
+def face_number(field):
+    """The face number of a contact field (' face  f' or '*face  f'), or
+    None for an edge, a vertex or no contact."""
+    return int(field[5:8]) if field[1:5] == "face" else None
+
+
 def domain_sections(listing):
     """Per domain of the listing: the centre's name; the neighbours by number
-    (symbol, fractional position, distance); the faces (neighbour number,
-    area); the listed number of faces and the volume; the rows of the
-    coordination table (symbol, fractional position, solid angle); and
-    whether the search for the domain's neighbours gave the warning that
-    more than 200 are needed (listed before the domain's neighbours)."""
+    (symbol, fractional position, distance, face number or None); the faces
+    (neighbour number, area, face number); the listed number of faces and
+    the volume; the rows of the coordination table (symbol, fractional
+    position, solid angle); and whether the search for the domain's
+    neighbours gave the warning that more than 200 are needed (listed
+    before the domain's neighbours)."""
     starts = [k for k, row in enumerate(listing)
               if row.strip().startswith("Neighbours of atom ")]
     warnings = [k for k, row in enumerate(listing) if NEIGHBOUR_WARNING in row]
@@ -447,11 +653,12 @@ def domain_sections(listing):
         for row in rows:
             section["neighbours"][int(row[10:13])] = (
                 row[14:22].strip(), tuple(float(row[c:c + 9]) for c in (45, 54, 63)),
-                float(row[30:42]))
+                float(row[30:42]), face_number(row[22:30]))
         rows, k = rows_below(part, k, "vertices")
         for row in rows:
             if row[:46].strip() and "face" in row[22:30]:
-                section["faces"].append((int(row[10:13]), float(row[30:39])))
+                section["faces"].append((int(row[10:13]), float(row[30:39]),
+                                         face_number(row[22:30])))
         section["volume"] = number_after(part, k, "Absolute volume")
         faces = number_after(part, k, "Number of faces")
         section["face_count"] = None if faces is None else int(faces)
@@ -471,17 +678,34 @@ def rounds_to_zero(area):
     return printed_agrees(0.0, area, AREA_UNIT)
 
 
+SHARED_SITE, RADIUS_ZERO_ATOM, DISTINCT_SITES = "shared site", "radius 0", "distinct sites"
+
+
+def kind_of(s):
+    """Whether two atoms of the structure share a site, else whether one has
+    radius 0, else neither."""
+    if any(s["site"][a] != a for a, _ in s["atoms"]):
+        return SHARED_SITE
+    if any(s["radii"][a] == 0 for a, _ in s["atoms"]):
+        return RADIUS_ZERO_ATOM
+    return DISTINCT_SITES
+
+
 class Result:
     """What one structure's passes compared and the differences they found."""
 
     def __init__(self, s):
         self.shape = s["shape"]
+        self.kind = kind_of(s)
         self.few_atoms = s["cell_atoms"] <= FEW_CELL_ATOMS
         self.special = any(s["special"].values())
         self.lines = [describe(s)]
         self.failures = []
         self.domains = {p: 0 for p in PLANES}
         self.faces = 0
+        self.shared_faces = 0  # matched faces of more than one neighbour
+        self.sharing_neighbours = 0  # the neighbours of those faces
+        self.stops_after = 0  # Hoppe's passes stopped at the radius-0 atom listed last
         self.tilings = 0
         self.one_sided = 0  # faces of zero printed area listed on one side only
         self.differing_domains = 0
@@ -506,41 +730,69 @@ def same_image(p, q):
     return bool(np.all(abs(np.asarray(p) - np.asarray(q)) < SAME_IMAGE))
 
 
+def place(symbol, position):
+    return f"{symbol} ({' '.join(f'{v:.5f}' for v in position)})"
+
+
+def is_neighbour(n, symbol, exact):
+    """Whether the reference neighbour `n` is atom `symbol` at `exact`."""
+    return n.symbol == symbol and same_image(n.fractional, exact)
+
+
 def compare_domain(result, what, structure, section, faces, volume):
-    """One listed domain against the reference faces and volume."""
+    """One listed domain against the reference faces and volume. A listed
+    face is the reference face of which its neighbour is one of the
+    neighbours (several where their planes are one plane). Every neighbour
+    of the face must stand in the neighbour table as across the listed face,
+    at its distance, and in the coordination table with the face's solid
+    angle; the face is listed under the first of them in the neighbour
+    table."""
     problems = []
     if section["volume"] is None or section["face_count"] is None:
         result.domain_differs(what, ["incomplete listing"])
         return
     if not printed_agrees(section["volume"], volume, VOLUME_UNIT):
         problems.append(f"volume {section['volume']:.6f}, reference {volume:.6f}")
+    for number, (symbol, _, distance, _) in section["neighbours"].items():
+        if printed_agrees(distance, 0.0, DISTANCE_UNIT):
+            problems.append(f"neighbour {number} {symbol} listed at the centre")
     listed = []
-    for number, area in section["faces"]:
+    for number, area, face in section["faces"]:
         if number not in section["neighbours"]:
             problems.append(f"the face of neighbour {number} has no row in the neighbour table")
             continue
-        symbol, position, distance = section["neighbours"][number]
+        symbol, position, distance, _ = section["neighbours"][number]
         try:
             exact = structure.snap(symbol, position)
         except ValueError as error:
             problems.append(str(error))
             continue
-        listed.append((symbol, exact, distance, area))
+        listed.append((number, symbol, exact, area, face))
     angles = []
     for symbol, position, omega in section["solid_angles"]:
         try:
-            angles.append((structure.snap(symbol, position), omega))
+            angles.append((symbol, structure.snap(symbol, position), omega))
         except ValueError as error:
             problems.append(f"coordination table: {error}")
+
+    def row_of(n):
+        """The number of the neighbour table's row of reference neighbour `n`."""
+        return next((m for m, (symbol, position, _, _) in section["neighbours"].items()
+                     if symbol == n.symbol
+                     and np.all(abs(np.asarray(position) - n.fractional) < ref.SNAP_TOLERANCE)),
+                    None)
+
     matched = set()
-    extra, missing = [], []
-    for symbol, exact, distance, area in listed:
-        k = next((k for k, f in enumerate(faces)
-                  if k not in matched and f.symbol == symbol and same_image(f.fractional, exact)),
-                 None)
-        where = f"{symbol} ({' '.join(f'{v:.5f}' for v in exact)})"
+    extra, missing, again = [], [], []
+    for number, symbol, exact, area, face_listed in listed:
+        holding = [k for k, f in enumerate(faces)
+                   if any(is_neighbour(n, symbol, exact) for n in f.neighbours)]
+        k = next((k for k in holding if k not in matched), None)
+        where = place(symbol, exact)
         if k is None:
-            if rounds_to_zero(area):
+            if holding:
+                again.append(f"{where} area {area:.5f}")
+            elif rounds_to_zero(area):
                 result.one_sided += 1
             else:
                 extra.append(f"{where} area {area:.5f}")
@@ -548,16 +800,37 @@ def compare_domain(result, what, structure, section, faces, volume):
         matched.add(k)
         face = faces[k]
         result.faces += 1
-        omega = next((o for p, o in angles if same_image(p, exact)), None)
+        if len(face.neighbours) > 1:
+            result.shared_faces += 1
+            result.sharing_neighbours += len(face.neighbours)
         wrong = []
-        if not printed_agrees(distance, face.distance, DISTANCE_UNIT):
-            wrong.append(f"distance {distance:.5f}, reference {face.distance:.6f}")
         if not printed_agrees(area, face.area, AREA_UNIT):
             wrong.append(f"area {area:.5f}, reference {face.area:.6f}")
-        if omega is None:
-            wrong.append("no solid angle listed")
-        elif not printed_agrees(omega, face.solid_angle, SOLID_ANGLE_UNIT):
-            wrong.append(f"solid angle {omega:.3f}, reference {face.solid_angle:.4f}")
+        rows = []
+        for n in face.neighbours:
+            row = number if is_neighbour(n, symbol, exact) else row_of(n)
+            # Each of several neighbours of the face is named.
+            of = f"{place(n.symbol, n.fractional)}: " if len(face.neighbours) > 1 else ""
+            if row is None:
+                wrong.append(f"{of}not in the neighbour table")
+                continue
+            rows.append(row)
+            _, _, distance, face_of_row = section["neighbours"][row]
+            if not printed_agrees(distance, n.distance, DISTANCE_UNIT):
+                wrong.append(f"{of}distance {distance:.5f}, reference {n.distance:.6f}")
+            if face_of_row != face_listed:
+                wrong.append(f"{of}neighbour {row} across "
+                             + ("no face" if face_of_row is None else f"face {face_of_row}")
+                             + f" in the neighbour table, not face {face_listed}")
+            omega = next((o for symbol_of, p, o in angles
+                          if symbol_of == n.symbol and same_image(p, n.fractional)), None)
+            if omega is None:
+                wrong.append(f"{of}no solid angle listed")
+            elif not printed_agrees(omega, face.solid_angle, SOLID_ANGLE_UNIT):
+                wrong.append(f"{of}solid angle {omega:.3f}, reference {face.solid_angle:.4f}")
+        if rows and number != min(rows):
+            wrong.append(f"listed under neighbour {number}, not under the first of its "
+                         f"neighbours, {min(rows)}")
         if wrong:
             problems.append(f"face towards {where}: " + ", ".join(wrong))
     for k, face in enumerate(faces):
@@ -566,12 +839,13 @@ def compare_domain(result, what, structure, section, faces, volume):
         if rounds_to_zero(face.area):
             result.one_sided += 1
         else:
-            where = f"{face.symbol} ({' '.join(f'{v:.5f}' for v in face.fractional)})"
-            missing.append(f"{where} area {face.area:.5f}")
+            missing.append(f"{place(face.symbol, face.fractional)} area {face.area:.5f}")
     if section["face_count"] != len(section["faces"]):
         problems.append(f"{section['face_count']} faces counted, {len(section['faces'])} listed")
-    if extra or missing:
+    if extra or missing or again:
         problems.append(f"{section['face_count']} faces listed, reference {len(faces)}"
+                        + (f"; in the plane of a face listed before: {', '.join(again)}"
+                           if again else "")
                         + (f"; not in the reference: {', '.join(extra)}" if extra else "")
                         + (f"; not listed: {', '.join(missing)}" if missing else ""))
     if problems:
@@ -586,22 +860,41 @@ def check_pass(result, s, structure, plane, session, listing):
     """The listing of one pass of zeto95 with `plane` planes in `session`;
     returns a summary line."""
     name = ref.PLANE_NAMES[plane]
+    atoms = [a for a, _ in s["atoms"]]
     stop = session.stop()
-    if stop:
+    # With Hoppe's planes every plane of a centre of radius 0 passes through
+    # it, and the pass stops there: with that atom listed last, the domains
+    # before it are compared.
+    stopped_at_last = (stop is not None and plane == ref.HOPPE and FACES_STOP in stop
+                       and s["radii"][atoms[-1]] == 0)
+    if stop and not stopped_at_last:
         result.skipped[stop] = result.skipped.get(stop, 0) + 1
         return f"  {name}: skipped ({stop})"
-    if session.status != 0 or listing is None:
+    if (session.status != 0 and not stopped_at_last) or listing is None:
         result.differs(f"{s['name']} {name}", f"zeto95 ended with {session.status}: "
                        f"{session.errors.strip()}")
         return f"  {name}: no listing"
     sections = domain_sections(listing)
-    if [x["name"] for x in sections] != [a for a, _ in s["atoms"]]:
+    names = [x["name"] for x in sections]
+    if names != atoms and not (stopped_at_last and names == atoms[:-1]):
         result.differs(f"{s['name']} {name}",
-                       f"{len(sections)} domains listed for {len(s['atoms'])} atoms")
+                       f"{len(sections)} domains listed for {len(s['atoms'])} atoms"
+                       + (f" (stopped: {stop})" if stop else ""))
         return f"  {name}: {len(sections)} domains listed"
+    if stopped_at_last:
+        result.stops_after += 1
+    # Where two atoms share a site, the site counts once in the tiling; it
+    # tiles only where their domains are one: with bisecting planes, or
+    # radical ones of equal radii.
+    tiling = plane == ref.BISECTING or (plane == ref.RADICAL and all(
+        s["radii"][a] == s["radii"][s["site"][a]] for a in atoms))
     volumes, listed_sum, rounding = [], 0.0, 0.0
     reference_sum = 0.0
-    for section, (atom, position) in zip(sections, s["atoms"]):
+    for section, (atom, position) in zip(sections + [None], s["atoms"]):
+        if plane == ref.HOPPE and s["radii"][atom] == 0:
+            result.skipped[DEGENERATE] = result.skipped.get(DEGENERATE, 0) + 1
+            volumes.append(f"{atom} skipped (radius 0)")
+            continue
         if section["warned"]:
             result.skipped[NEIGHBOUR_WARNING] = result.skipped.get(NEIGHBOUR_WARNING, 0) + 1
             volumes.append(f"{atom} skipped ({NEIGHBOUR_WARNING})")
@@ -611,16 +904,21 @@ def check_pass(result, s, structure, plane, session, listing):
                                                  radii=s["radii"], centre_radius=s["radii"][atom])
         except (ValueError, AssertionError, QhullError) as error:
             raise NoReference(f"{atom}: {error}") from error
-        m = s["multiplicity"][atom]
-        reference_sum += m * volume
-        if section["volume"] is not None:
-            listed_sum += m * section["volume"]
-            rounding += m * 0.5 * VOLUME_UNIT
+        if s["site"][atom] == atom:
+            m = s["multiplicity"][atom]
+            reference_sum += m * volume
+            if section["volume"] is not None:
+                listed_sum += m * section["volume"]
+                rounding += m * 0.5 * VOLUME_UNIT
         volumes.append(f"{atom} {section['volume']} ({volume:.6f})")
         result.domains[plane] += 1
         compare_domain(result, f"{s['name']} {atom} {name}", structure, section, faces, volume)
     line = f"  {name}: volumes " + ", ".join(volumes)
-    if plane in TILING_PLANES and not any(x["warned"] for x in sections):
+    if stopped_at_last:
+        line += f"; stopped at {atoms[-1]}"
+    if plane in TILING_PLANES and not tiling:
+        line += "; no tiling (atoms of different radii on one site)"
+    elif plane in TILING_PLANES and not any(x["warned"] for x in sections):
         cell = structure.cell.volume
         if abs(reference_sum - cell) > REFERENCE_TILING * cell:
             raise NoReference(f"the reference domains fill {reference_sum}, "
@@ -635,15 +933,17 @@ def check_pass(result, s, structure, plane, session, listing):
 
 
 def check_structure(programs, source, key):
-    """A structure (`structure_of` key) with every plane type, run in a
-    worker process: one session with all four passes, or, where that meets
-    a stop (which ends the session), one session per pass."""
+    """A structure (`structure_of` key) with its plane types (every one but
+    for a fixture), run in a worker process: one session with a pass per
+    plane type, or, where that meets a stop (which ends the session), one
+    session per pass."""
     s = structure_of(key)
     result = Result(s)
     structure = ref.Structure(s["symbol"], s["cell"], s["atoms"])
-    whole = run_passes(programs, source, s, PLANES)
-    single = whole.status != 0 or whole.stop() is not None
-    for k, plane in enumerate(PLANES):
+    planes = s["planes"]
+    whole = run_passes(programs, source, s, planes)
+    single = len(planes) > 1 and (whole.status != 0 or whole.stop() is not None)
+    for k, plane in enumerate(planes):
         before = len(result.lines)
         try:
             session = run_passes(programs, source, s, [plane]) if single else whole
@@ -666,10 +966,14 @@ def check_structure(programs, source, key):
 def main():
     programs, source = program_and_source_folders()
     started = time.monotonic()
-    ref.check_generator_settings(source, [(g, s) for g, s, _ in GROUPS])
+    ref.check_generator_settings(source, sorted(
+        {(g, s) for g, s, _ in GROUPS} | {(g, s) for g, s, *_ in SHARED_SITES + RADIUS_ZERO}
+        | {(f[1], f[2]) for f in FIXTURES}))
     results = []
     with concurrent.futures.ProcessPoolExecutor(WORKERS) as pool:
-        keys = [f[0] for f in FIXTURES] + list(range(STRUCTURES))
+        keys = ([f[0] for f in FIXTURES] + list(range(STRUCTURES))
+                + [("S", n) for n in range(2 * len(SHARED_SITES))]
+                + [("Z", n) for n in range(len(RADIUS_ZERO))])
         futures = [pool.submit(check_structure, programs, source, k) for k in keys]
         for future in futures:
             result = future.result()
@@ -680,24 +984,36 @@ def main():
     for r in results:
         for kind, count in r.skipped.items():
             skipped[kind] = skipped.get(kind, 0) + count
-    shapes = {}
+    shapes, kinds = {}, {}
     for r in results:
         shapes[r.shape] = shapes.get(r.shape, 0) + 1
-    print(f"{len(results)} structures ("
+        kinds[r.kind] = kinds.get(r.kind, 0) + 1
+
+    def skip_text(kind, count):
+        if kind == DEGENERATE:
+            return f"{count} domains with {kind}"
+        return f"{count} {'domains' if kind == NEIGHBOUR_WARNING else 'passes'} with \"{kind}\""
+
+    print(f"{len(results)} structures ({kinds.get(DISTINCT_SITES, 0)} with atoms on distinct "
+          f"sites, {kinds.get(SHARED_SITE, 0)} with a site shared by two atoms, "
+          f"{kinds.get(RADIUS_ZERO_ATOM, 0)} with an atom of radius 0; "
           + ", ".join(f"{count} {shape}" for shape, count in sorted(shapes.items()))
           + f" cells; {sum(r.few_atoms for r in results)} with at most {FEW_CELL_ATOMS} atoms "
           f"in the cell, {sum(r.special for r in results)} with atoms on special positions); "
           "domains compared: "
           + ", ".join(f"{sum(r.domains[p] for r in results)} with {ref.PLANE_NAMES[p]} planes"
                       for p in PLANES)
-          + f"; {sum(r.faces for r in results)} faces matched, "
+          + f"; {sum(r.faces for r in results)} faces matched "
+          f"({sum(r.shared_faces for r in results)} of them shared by "
+          f"{sum(r.sharing_neighbours for r in results)} neighbours), "
           f"{sum(r.one_sided for r in results)} faces of zero printed area on one side only; "
           f"{sum(r.tilings for r in results)} tilings of the cell checked; "
           f"{sum(r.differing_domains for r in results)} domains and "
           f"{sum(r.differing_tilings for r in results)} tilings differ; "
+          f"{sum(r.stops_after for r in results)} Hoppe's passes stopped at the radius-0 atom "
+          "listed last; "
           + ("nothing skipped" if not skipped else "skipped: " + ", ".join(
-              f"{count} {'domains' if kind == NEIGHBOUR_WARNING else 'passes'} with \"{kind}\""
-              for kind, count in sorted(skipped.items())))
+              skip_text(kind, count) for kind, count in sorted(skipped.items())))
           + f"; {time.monotonic() - started:.1f} s")
     return report(failures, "every listed domain agrees with the half-space intersection")
 

@@ -16,7 +16,10 @@ operations, cell) and scipy (Qhull).
 - `dirichlet_domain` builds the Dirichlet domain of a point among all images
   of the framework atoms, with bisecting planes or, given atomic radii, with
   radical, Carter's or Hoppe's planes, and gives each face's neighbour,
-  area and solid angle seen from the point.
+  area and solid angle seen from the point. Where the planes of several
+  neighbours are one plane (two atoms on one site; Hoppe's plane through an
+  atom of radius 0 midway between two images of an atom of the centre's
+  radius), they bound the domain in one face, which holds them all.
 
 Used by tests/reference/voids_coord_hull_check.py,
 tests/reference/atoms_domain_check.py and tools/coord_hull_reference.py.
@@ -107,7 +110,8 @@ class Structure:
     def images_near(self, centre, radius):
         """Every image of every atom within `radius` (Angstrom) of the
         fractional position `centre`: (symbol, fractional, Cartesian relative
-        to the centre), excluding an image at the centre itself."""
+        to the centre), excluding an image at the centre itself: the
+        centre's own, and that of another atom on the same site."""
         centre = np.asarray(centre, dtype=float)
         inverse_lengths = np.linalg.norm(np.linalg.inv(self.orth), axis=1)
         reach = [int(math.ceil(radius * inverse_lengths[k])) + 1 for k in range(3)]
@@ -283,14 +287,35 @@ def solid_angle(a, b, c):
     return 2 * math.atan2(numerator, denominator)
 
 
-class DomainFace:
-    def __init__(self, symbol, fractional, offset, area, omega):
+class FaceNeighbour:
+    """A neighbour across a face of a Dirichlet domain."""
+
+    def __init__(self, symbol, fractional, offset):
         self.symbol = symbol
         self.fractional = fractional
         self.offset = offset  # Cartesian, relative to the centre
         self.distance = float(np.linalg.norm(offset))
+
+
+class DomainFace:
+    """One face of a Dirichlet domain: its area, its solid angle seen from
+    the centre, and every neighbour whose plane is the face's plane, nearest
+    first. `symbol`, `fractional`, `offset` and `distance` are those of the
+    nearest."""
+
+    def __init__(self, neighbour, area, omega):
+        self.neighbours = [neighbour]
         self.area = area
         self.solid_angle = omega
+
+    def add(self, neighbour):
+        """Another neighbour whose plane is this face's plane."""
+        self.neighbours = sorted(self.neighbours + [neighbour], key=lambda n: n.distance)
+
+    symbol = property(lambda self: self.neighbours[0].symbol)
+    fractional = property(lambda self: self.neighbours[0].fractional)
+    offset = property(lambda self: self.neighbours[0].offset)
+    distance = property(lambda self: self.neighbours[0].distance)
 
 
 # Plane types, numbered as the programs' question numbers them.
@@ -347,15 +372,18 @@ def dirichlet_domain(structure, centre, radius=12.0, min_area=1e-9, plane=BISECT
     """The faces of the Dirichlet domain of the fractional position `centre`
     among all images of the structure's atoms, by decreasing solid angle,
     and the domain's volume. Faces smaller than `min_area` (square Angstrom)
-    are dropped. Planes other than bisecting ones need the radius of every
-    atom (`radii`, symbol -> Angstrom) and of the centre; every plane must
-    pass the centre on the neighbour's side. The search starts with the
-    images within `radius` (Angstrom) and widens until no image left out
-    can have its plane reach the domain."""
+    are dropped. Neighbours whose planes are one plane share one face.
+    Planes other than bisecting ones need the radius of every atom
+    (`radii`, symbol -> Angstrom) and of the centre; every plane must pass
+    the centre on the neighbour's side. The search starts with the images
+    within `radius` (Angstrom) and widens until no image left out can have
+    its plane reach the domain."""
     if plane == BISECTING:
         r1, radius_of = 0.0, (lambda symbol: 0.0)
     else:
         r1, radius_of = centre_radius, radii.__getitem__
+    if plane == HOPPE and r1 <= 0:
+        raise ValueError(f"Hoppe's planes of a centre of radius {r1} pass through it")
     r2max = max(radius_of(symbol) for symbol in structure.atoms)
     # The planes towards the centre's own images one lattice translation
     # away bound the domain.
@@ -384,11 +412,22 @@ def dirichlet_domain(structure, centre, radius=12.0, min_area=1e-9, plane=BISECT
     apart = abs(vertices @ offsets.T + halfspaces[:, 3]) / np.sqrt(squares)
     candidates = set(np.flatnonzero((apart < CANDIDATE_PLANE * reach).sum(axis=0) >= 3))
     faces = []
+    planes = []  # (unit normal, distance from the centre) of each face in `faces`
     for k, ((symbol, fractional, offset), (a, b)) in enumerate(zip(near, zip(offsets,
                                                                          halfspaces[:, 3]))):
         if k not in candidates:
             continue
         length = np.linalg.norm(a)
+        normal, distance = a / length, -b / length
+        neighbour = FaceNeighbour(symbol, fractional, offset)
+        # A plane that is the plane of a face found before adds its
+        # neighbour to that face.
+        same = next((f for f, (n, t) in zip(faces, planes)
+                     if np.linalg.norm(n - normal) < ON_FACE_PLANE
+                     and abs(t - distance) < ON_FACE_PLANE * reach), None)
+        if same is not None:
+            same.add(neighbour)
+            continue
         on = vertices[abs(vertices @ a + b) / length < ON_FACE_PLANE * reach]
         if len(on) < 3:
             continue
@@ -400,7 +439,6 @@ def dirichlet_domain(structure, centre, radius=12.0, min_area=1e-9, plane=BISECT
             continue
         unique = np.array(unique)
         mid = unique.mean(axis=0)
-        normal = a / length
         e1 = unique[0] - mid
         e1 /= np.linalg.norm(e1)
         e2 = np.cross(normal, e1)
@@ -410,7 +448,9 @@ def dirichlet_domain(structure, centre, radius=12.0, min_area=1e-9, plane=BISECT
         if area < min_area:
             continue
         omega = sum(solid_angle(mid, p, q) for p, q in zip(ordered, ordered[1:] + ordered[:1]))
-        faces.append(DomainFace(symbol, fractional, offset, area, omega))
+        faces.append(DomainFace(neighbour, area, omega))
+        planes.append((normal, distance))
+    # The faces, one per plane, cover the sphere of directions once.
     faces.sort(key=lambda f: -f.solid_angle)
     total = sum(f.solid_angle for f in faces)
     if abs(total - 4 * math.pi) > 1e-7:
