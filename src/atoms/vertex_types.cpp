@@ -238,8 +238,8 @@ SymbolCounts CountSymbols(const crystal::NeighbourList<double>& neighbours,
     // not counted.
     if (n >= 0 && n < static_cast<int>(counts[symbol].size())) ++counts[symbol][n];
   };
-  for (int i = 0; i < faces.nlist; ++i) {
-    if (crystal::FirstAcrossFace(neighbours, faces, i)) count(0, neighbours.nvp[i]);
+  for (int f = 0; f < std::clamp(faces.nf, 0, crystal::MAXFACE); ++f) {
+    count(0, neighbours.nvp[std::clamp(faces.fneighbour[f], 0, crystal::MAXNB - 1)]);
   }
   for (int v = 0; v < vertices.nv; ++v) {
     count(1, vertices.nfv[v]);

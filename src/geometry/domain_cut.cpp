@@ -17,14 +17,6 @@ Real LengthOf(Real x, Real y, Real z) {
   return std::sqrt(x * x + y * y + z * z);
 }
 
-template <typename Real>
-bool NormalsParallel(const NeighbourList<Real>& list, int i, int j, Real epsX) {
-  const Real c1 = list.px[i] * list.py[j] - list.py[i] * list.px[j];
-  const Real c2 = list.px[i] * list.pz[j] - list.pz[i] * list.px[j];
-  const Real c3 = list.py[i] * list.pz[j] - list.pz[i] * list.py[j];
-  return std::abs(c1) <= epsX && std::abs(c2) <= epsX && std::abs(c3) <= epsX;
-}
-
 // The fourth plane closes the tetrahedron when its determinant is clearly
 // non-zero and of the sign opposite to the first.
 template <typename Real>

@@ -23,8 +23,9 @@ struct NeighbourList {
   std::array<Real, MAXNB + 1> hnb{};              // plane distance
   std::array<Real, MAXNB> px{}, py{}, pz{};       // unit normal in the projection frame
   std::array<int, MAXNB + 1> nvp{};               // domain vertices on the plane
-  // Face (0-based) that the plane bounds, or -1 for none. Neighbours whose
-  // planes coincide bound one face and share its number.
+  // Face (0-based) that the plane bounds, for a neighbour with 3 or more
+  // vertices on its plane (read through FaceOf). Neighbours whose planes
+  // coincide bound one face and share its number.
   std::array<int, MAXNB + 1> face{};
   std::array<bool, MAXNB> used{};                 // plane shaped the domain
   std::array<bool, MAXNB> star{};                 // foot point beyond another plane

@@ -95,11 +95,10 @@ int CoincidingFace(const NeighbourList<Real>& list, const FaceList<Real>& faces,
     const int j = faces.fneighbour[f];
     if (list.nvp[j] != static_cast<int>(on.size()) || faces.fv[f][0] != on[0]) continue;
     if (!std::equal(on.begin(), on.end(), faces.fv[f].begin())) continue;
-    const Real cx = list.py[i] * list.pz[j] - list.pz[i] * list.py[j];
-    const Real cy = list.pz[i] * list.px[j] - list.px[i] * list.pz[j];
-    const Real cz = list.px[i] * list.py[j] - list.py[i] * list.px[j];
-    const Real dot = list.px[i] * list.px[j] + list.py[i] * list.py[j] + list.pz[i] * list.pz[j];
-    if (std::abs(cx) <= epsX && std::abs(cy) <= epsX && std::abs(cz) <= epsX && dot > 0) return f;
+    if (NormalsParallel(list, i, j, epsX) &&
+        AlongNormal(list, j, list.px[i], list.py[i], list.pz[i]) > 0) {
+      return f;
+    }
   }
   return -1;
 }
@@ -142,10 +141,7 @@ StopKind FindContacts(NeighbourList<Real>& list, DomainVertexTable<Real>& vertic
   for (int i = 1; i < list.nnb && sorted; ++i) sorted = list.hnb[i - 1] <= list.hnb[i];
   for (int i = 0; i < list.nnb; ++i) {
     if (sorted && list.hnb[i] > reach) {
-      for (int j = i; j < list.nnb; ++j) {
-        list.nvp[j] = 0;
-        list.face[j] = -1;
-      }
+      for (int j = i; j < list.nnb; ++j) list.nvp[j] = 0;
       break;
     }
     // The vertices on plane i, gathered without a branch per vertex.
@@ -159,7 +155,6 @@ StopKind FindContacts(NeighbourList<Real>& list, DomainVertexTable<Real>& vertic
     }
     if (n > MAXFV) return StopKind::FaceVerticesFull;
     list.nvp[i] = n;
-    list.face[i] = -1;
     if (n >= 3) {
       const int shared =
           CoincidingFace(list, faces, i, std::span<const int>(v.icut.data(), n), settings.epsX);

@@ -5,6 +5,7 @@
 // intersects three of those planes.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -136,6 +137,16 @@ inline PlaneVertexResult<Real> VertexWithThird(const NeighbourList<Real>& list,
 template <typename Real>
 inline Real AlongNormal(const NeighbourList<Real>& list, int n, Real x, Real y, Real z) {
   return x * list.px[n] + y * list.py[n] + z * list.pz[n];
+}
+
+// Whether the normals of planes i and j are parallel or opposite: every
+// component of their cross product at most epsX in magnitude.
+template <typename Real>
+inline bool NormalsParallel(const NeighbourList<Real>& list, int i, int j, Real epsX) {
+  const Real c1 = list.px[i] * list.py[j] - list.py[i] * list.px[j];
+  const Real c2 = list.px[i] * list.pz[j] - list.pz[i] * list.px[j];
+  const Real c3 = list.py[i] * list.pz[j] - list.pz[i] * list.py[j];
+  return std::abs(c1) <= epsX && std::abs(c2) <= epsX && std::abs(c3) <= epsX;
 }
 
 }  // namespace crystal

@@ -57,13 +57,19 @@ Lines After(const Lines& records, const std::string& start, std::size_t count) {
   return from;
 }
 
-// The rows of the listing's table of vertex types.
-Lines TypeRows(const Lines& listing) {
-  Lines rows = After(listing, "Types of vertices occuring in the Dirichlet partition", 1000);
-  if (rows.size() < 3) return {};
-  rows.erase(rows.begin(), rows.begin() + 3);  // empty record and the two heading records
+// The rows of a table of the listing: the records after `title`, its empty
+// record and its `headings` heading records, up to the next empty record.
+Lines TableRows(const Lines& listing, const std::string& title, std::size_t headings = 1) {
+  Lines rows = After(listing, title, 1000);
+  if (rows.size() < 1 + headings) return {};
+  rows.erase(rows.begin(), rows.begin() + static_cast<long>(1 + headings));
   rows.erase(std::find(rows.begin(), rows.end(), ""), rows.end());
   return rows;
+}
+
+// The rows of the listing's table of vertex types.
+Lines TypeRows(const Lines& listing) {
+  return TableRows(listing, "Types of vertices occuring in the Dirichlet partition", 2);
 }
 
 // A structure as typed at the keyboard.
@@ -403,16 +409,6 @@ TEST(ZetoStructures, DomainsReachingBeyondTheSearchWindow) {
     EXPECT_EQ(volumes, c.volumes);
     EXPECT_FALSE(Contains(result.OutLines(), "More than 200 neighbours are needed"));
   }
-}
-
-// The rows of a table of the listing: the records after the heading that
-// follows `title` (one empty record between), up to the next empty record.
-Lines TableRows(const Lines& listing, const std::string& title) {
-  Lines rows = After(listing, title, 1000);
-  if (rows.size() < 2) return {};
-  rows.erase(rows.begin(), rows.begin() + 2);
-  rows.erase(std::find(rows.begin(), rows.end(), ""), rows.end());
-  return rows;
 }
 
 // Rows of a domain table that list a face.
